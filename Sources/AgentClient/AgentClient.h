@@ -1,0 +1,105 @@
+#pragma once
+
+// The one client of the local print agent. Every operation runs on the GUI thread, returns a
+// QCoro::Task and throws an AgentError on failure. Arguments are taken by value on purpose: a
+// coroutine must own what it reads after its first suspension.
+
+#include "AgentErrors.h"
+#include "Records.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkReply;
+
+class AgentClient : public QObject {
+    Q_OBJECT
+public:
+    static AgentClient& shared();
+
+    QUrl base() const { return m_base; }
+    const std::optional<QString>& token() const { return m_token; }
+
+    // Reads `<homePath>/.velmora/ui-token`: trimmed; absent when missing, unreadable, not UTF-8 or blank.
+    static std::optional<QString> readToken(const QString& homePath);
+
+    // No status check: whatever body arrives is decoded as T.
+    template <class T> QCoro::Task<T> get(QString path);
+    // Status checked; the body is any JSON object (a record's toJson() or one of the map bodies).
+    template <class R> QCoro::Task<R> postJSON(QString path, QJsonObject body);
+
+    QCoro::Task<PrinterStatusResponse> printerStatus(QString uid);
+    QCoro::Task<ZplLogsResponse> zplLogs(qint64 limit);
+    QCoro::Task<AgentLogsResponse> agentLogs(qint64 limit);
+    QCoro::Task<QString> demoZPL(QString id, qint64 dpi);
+    QCoro::Task<> calibrate(QString uid);
+    QCoro::Task<QualityResponse> setQuality(QString uid, qint64 speed, qint64 darkness);
+    QCoro::Task<OffsetResponse> getOffset(QString uid);
+    QCoro::Task<OffsetResponse> setOffset(QString uid, qint64 xDots, qint64 yDots);
+    QCoro::Task<NetworkScanResponse> scanNetworkPrinters(QStringList extraSubnets);
+    QCoro::Task<NetworkPrintersResponse> removeNetworkPrinter(QString uid);
+    QCoro::Task<QString> printerDiagnostics(QString uid);
+    QCoro::Task<> write(QString zpl, PrinterDTO to);
+    QCoro::Task<OriginsResponse> approveOrigin(QString origin);
+    QCoro::Task<OriginsResponse> revokeOrigin(QString origin);
+
+    // The largest reply body the client accepts; larger ones fail with TransportError::ReplyTooLarge.
+    static constexpr qint64 maxReplyBytes = 64ll * 1024 * 1024;
+
+    // Test seams, for tests only: users get no configuration. The base may be set at any time;
+    // requests started afterwards use it. Zero time-outs restore the defaults (10 s / 60 s / 30 s).
+    static void setBaseForTesting(const QUrl& base);
+    static void setTimeoutsForTesting(std::chrono::milliseconds session, std::chrono::milliseconds request,
+                                      std::chrono::milliseconds diagnostics);
+    static void setTokenForTesting(std::optional<QString> token);
+
+    struct Request {
+        QByteArray method = "GET";
+        QString path;
+        QList<std::pair<QString, QString>> query; // only on the query path
+        bool hasQuery = false;
+        std::optional<QByteArray> jsonBody; // sets "Content-Type: application/json"
+        bool diagnosticsTimeout = false;
+        bool checkStatus = true;
+    };
+    // Sends one request and returns the whole body; throws AgentClientError (when checkStatus) or
+    // TransportError.
+    QCoro::Task<QByteArray> send(Request request);
+
+private:
+    AgentClient();
+    static QCoro::Task<QJsonValue> parseJson(QByteArray body, QString record);
+    QNetworkAccessManager* leastBusyManager();
+
+    QUrl m_base;
+    std::optional<QString> m_token;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> m_pool;
+};
+
+template <class T> QCoro::Task<T> AgentClient::get(QString path) {
+    Request r;
+    r.path = std::move(path);
+    r.checkStatus = false;
+    const QByteArray body = co_await send(std::move(r));
+    const QJsonValue json = co_await parseJson(body, T::recordName());
+    co_return T::fromJson(json);
+}
+
+template <class R> QCoro::Task<R> AgentClient::postJSON(QString path, QJsonObject body) {
+    Request r;
+    r.method = "POST";
+    r.path = std::move(path);
+    r.jsonBody = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const QByteArray reply = co_await send(std::move(r));
+    const QJsonValue json = co_await parseJson(reply, R::recordName());
+    co_return R::fromJson(json);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// Text styles and system colours, defined once, relative to the application font and palette.
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+class QLabel;
+class QWidget;
+
+namespace Tk {
+
+enum class TextStyle { LargeTitle, Title2, Title3, Headline, Body, Callout, Footnote, Caption, Caption2 };
+enum class Weight { Regular, Medium, Semibold, Bold };
+
+// The style's font; `mono` gives the monospaced form at the same size.
+QFont font(TextStyle style, Weight weight = Weight::Regular, bool mono = false);
+void applyFont(QWidget* w, TextStyle style, Weight weight = Weight::Regular, bool mono = false);
+
+enum class Color { Red, Orange, Green, Blue, Purple, Indigo, Teal, Gray, Accent, Primary, Secondary, Tertiary };
+
+// Follows the application palette: on a dark palette the named colours are their dark variants.
+QColor color(Color c);
+// Sets the widget's foreground (WindowText and Text roles) to the colour.
+void applyColor(QWidget* w, Color c);
+void applyColor(QWidget* w, const QColor& c);
+
+// A label for any text, the agent's included: always Qt::PlainText, never rich text.
+QLabel* label(const QString& text, TextStyle style = TextStyle::Body, Weight weight = Weight::Regular,
+              Color c = Color::Primary, QWidget* parent = nullptr);
+// Makes the label's text selectable with the mouse and keyboard (and copyable).
+void makeSelectable(QLabel* l);
+
+} // namespace Tk

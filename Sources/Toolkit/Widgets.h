@@ -1,0 +1,233 @@
+#pragma once
+
+// The pieces the screens share, so that no screen invents its own look.
+
+#include "Style.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+class QHBoxLayout;
+class QSpinBox;
+class QButtonGroup;
+class QKeySequence;
+
+namespace Tk {
+
+// A rounded, lightly filled box; with a title (headline) above its content when the title is not empty.
+class GroupBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit GroupBox(const QString& title = QString(), QWidget* parent = nullptr);
+    QVBoxLayout* content() const { return m_content; }
+    QLabel* titleLabel() const { return m_title; } // null when untitled
+
+private:
+    QLabel* m_title = nullptr;
+    QVBoxLayout* m_content = nullptr;
+};
+
+// The Conventions' failure box: titled with what failed, the error in callout, secondary colour.
+// objectName of the message label: "errorText".
+GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
+// The untitled empty box: a headline line and a callout line in secondary colour.
+GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent = nullptr);
+
+// A capsule with a tinted background and text in the tint's colour (caption, semibold by default).
+class Pill : public QLabel {
+    Q_OBJECT
+public:
+    Pill(const QString& text, const QColor& tint, QWidget* parent = nullptr);
+    void setTint(const QColor& tint);
+    QColor tint() const { return m_tint; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor m_tint;
+};
+
+// A small indeterminate progress indicator; spins while visible.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(QWidget* parent = nullptr, int size = 16);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    int m_size;
+    int m_angle = 0;
+    int m_timer = 0;
+};
+
+// A button whose label is a spinner while busy (the Add, Save and Revoke buttons).
+class BusyButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit BusyButton(const QString& text, QWidget* parent = nullptr);
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+
+private:
+    Spinner* m_spinner;
+    QString m_text;
+    bool m_busy = false;
+};
+
+// A stepper (− / +) with a caption beside it, e.g. "Copies: 3". The caption is set by the owner.
+class CaptionStepper : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaptionStepper(QWidget* parent = nullptr);
+    void setRange(int minimum, int maximum);
+    void setValue(int value);           // clamped to the range
+    int value() const { return m_value; }
+    void setCaption(const QString& text); // plain text
+    QLabel* captionLabel() const { return m_caption; }
+    QPushButton* decrementButton() const { return m_minus; }
+    QPushButton* incrementButton() const { return m_plus; }
+
+signals:
+    void valueChanged(int value);
+
+private:
+    void update();
+    QLabel* m_caption;
+    QPushButton* m_minus;
+    QPushButton* m_plus;
+    int m_min = 0, m_max = 100, m_value = 0;
+};
+
+// An on/off switch drawn as a toggle.
+class Switch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit Switch(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// A row of exclusive segments, each with a label and an optional symbol.
+class SegmentedPicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit SegmentedPicker(QWidget* parent = nullptr);
+    void addSegment(const QString& text, const QString& symbolName = QString());
+    void setCurrentIndex(int index);
+    int currentIndex() const;
+    QAbstractButton* segment(int index) const;
+
+signals:
+    void currentIndexChanged(int index);
+
+private:
+    QHBoxLayout* m_layout;
+    QButtonGroup* m_group;
+};
+
+// A disclosure triangle with a title that shows or hides its content.
+class DisclosureGroup : public QWidget {
+    Q_OBJECT
+public:
+    explicit DisclosureGroup(const QString& title, QWidget* parent = nullptr);
+    QVBoxLayout* content() const { return m_content; }
+    void setExpanded(bool expanded);
+    bool isExpanded() const { return m_expanded; }
+    QAbstractButton* toggleButton() const { return m_toggle; }
+
+signals:
+    void expandedChanged(bool expanded);
+
+private:
+    QAbstractButton* m_toggle;
+    QWidget* m_body;
+    QVBoxLayout* m_content;
+    bool m_expanded = false;
+};
+
+// The header of a screen: title in large title, bold; a spacer; optionally the Refresh button
+// ("Refresh", symbol "arrow.clockwise", objectName "refreshButton") with a tooltip.
+class ScreenHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScreenHeader(const QString& title, const QString& refreshTooltip = QString(), QWidget* parent = nullptr);
+    QPushButton* refreshButton() const { return m_refresh; } // null when built without one
+    QHBoxLayout* trailing() const { return m_layout; }
+
+private:
+    QHBoxLayout* m_layout;
+    QPushButton* m_refresh = nullptr;
+};
+
+// The frame of a screen: a vertical stack padded 24, with the given spacing, top-leading.
+QVBoxLayout* screenLayout(QWidget* screen, int spacing);
+
+// Runs `action` on the platform's Refresh key sequence (and Ctrl+R), the desktop form of pull-to-refresh.
+void addRefreshShortcut(QWidget* screen, std::function<void()> action);
+
+// A window-modal confirmation dialog: title, message, a destructive action and Cancel.
+// objectNames: "confirmDialog", buttons "confirmButton" and "cancelButton". Deletes itself on close.
+class ConfirmationDialog : public QDialog {
+    Q_OBJECT
+public:
+    ConfirmationDialog(QWidget* parent, const QString& title, const QString& message, const QString& actionText,
+                       bool destructive = true, const QString& cancelText = QStringLiteral("Cancel"));
+    QPushButton* confirmButton() const { return m_confirm; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+signals:
+    void confirmed();
+    void cancelled();
+
+private:
+    QPushButton* m_confirm;
+    QPushButton* m_cancel;
+};
+
+// The frame of a sheet: a window-modal dialog of fixed width, padded 20; a header with the title in
+// title 2, bold, a spacer and the printer's name (callout, secondary) when given; the body; a footer.
+// The cancel button answers Escape; the default button answers Return. Closing by any means emits
+// closed() once. Deletes itself on close. objectNames: "sheetTitle", "sheetPrinterName".
+class SheetFrame : public QDialog {
+    Q_OBJECT
+public:
+    SheetFrame(QWidget* parent, int width, const QString& title, const QString& printerName = QString());
+    QVBoxLayout* body() const { return m_body; }
+    QHBoxLayout* footer() const { return m_footer; }
+    QPushButton* addCancelButton(const QString& text = QStringLiteral("Cancel")); // objectName "cancelButton"
+    BusyButton* addDefaultButton(const QString& text);                          // objectName "defaultButton"
+    // A loading row: small spinner and text, padded 24 above and below.
+    QWidget* loadingRow(const QString& text);
+
+signals:
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void done(int r) override;
+
+private:
+    QVBoxLayout* m_body;
+    QHBoxLayout* m_footer;
+    QPushButton* m_cancel = nullptr;
+    BusyButton* m_default = nullptr;
+    bool m_closedEmitted = false;
+};
+
+} // namespace Tk

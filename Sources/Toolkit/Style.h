@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include "NamedColor.h"
+
 class QLabel;
 class QWidget;
 
@@ -17,8 +19,6 @@ enum class Weight { Regular, Medium, Semibold, Bold };
 // The style's font; `mono` gives the monospaced form at the same size.
 QFont font(TextStyle style, Weight weight = Weight::Regular, bool mono = false);
 void applyFont(QWidget* w, TextStyle style, Weight weight = Weight::Regular, bool mono = false);
-
-enum class Color { Red, Orange, Green, Blue, Purple, Indigo, Teal, Gray, Accent, Primary, Secondary, Tertiary };
 
 // Follows the application palette: on a dark palette the named colours are their dark variants.
 QColor color(Color c);

@@ -1,0 +1,166 @@
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "DimsStore.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using TestSupport::run;
+
+class TestDimsStore : public QObject {
+    Q_OBJECT
+
+    AgentSim* sim = nullptr;
+
+    SimPrinter printer(const QString& uid, qint64 dpi = 203) {
+        SimPrinter p;
+        p.uid = uid;
+        p.name = uid;
+        p.connection = QStringLiteral("usb");
+        p.dpi = dpi;
+        return p;
+    }
+    int requestsFor(const QString& uid, const char* suffix) {
+        return sim->count(QStringLiteral("/__printers/") + uid + QLatin1String(suffix));
+    }
+
+private slots:
+    void init() {
+        sim = new AgentSim(this);
+        QVERIFY(sim->listen(0));
+        sim->setEmptyState();
+        sim->printers = {printer("p1"), printer("p2", 300)};
+        AgentClient::setBaseForTesting(sim->baseUrl());
+    }
+    void cleanup() {
+        delete sim;
+        sim = nullptr;
+    }
+
+    void fetchAsksOnlyForWhatIsMissing() {
+        DimsStore store;
+        run(store.fetch("p1"));
+        QCOMPARE(store.byUID().value("p1").dpi, 203);
+        QVERIFY(store.offsetByUID().contains("p1"));
+        QVERIFY(!store.isInFlight("p1"));
+
+        // Both cached: nothing is sent.
+        sim->clearRequests();
+        run(store.fetch("p1"));
+        QCOMPARE(sim->requests().size(), 0);
+
+        // Only the offset missing: only the offset is asked for.
+        store.removeOffset("p1");
+        run(store.fetch("p1"));
+        QCOMPARE(requestsFor("p1", "/dims"), 0);
+        QCOMPARE(requestsFor("p1", "/offset"), 1);
+        QVERIFY(store.offsetByUID().contains("p1"));
+        // The plain read never fetches quality.
+        QVERIFY(store.qualityByUID().isEmpty());
+    }
+
+    void concurrentFetchesOfOneUidSendOnePairOfRequests() {
+        DimsStore store;
+        sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Hold});
+        auto first = store.fetch("p1");
+        QVERIFY(store.isInFlight("p1"));
+        run(store.fetch("p1")); // returns at once
+        run(store.fetchAll({"p1", "p1"}));
+        QTRY_COMPARE(sim->heldCount(), 1);
+        sim->releaseHeld();
+        run(std::move(first));
+        QCOMPARE(requestsFor("p1", "/dims"), 1);
+        QCOMPARE(requestsFor("p1", "/offset"), 1);
+        QVERIFY(!store.isInFlight("p1"));
+    }
+
+    void geometryIsStoredBeforeAnOffsetThatLandsFirst() {
+        DimsStore store;
+        QStringList order;
+        connect(&store, &DimsStore::byUIDChanged, this, [&](const QString& uid) { order << "dims:" + uid; });
+        connect(&store, &DimsStore::offsetByUIDChanged, this, [&](const QString& uid) { order << "offset:" + uid; });
+        sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Hold});
+        auto fetch = store.fetch("p1");
+        QTRY_COMPARE(requestsFor("p1", "/offset"), 1);
+        QTRY_COMPARE(sim->heldCount(), 1);
+        QTest::qWait(50); // let the offset reply land while the geometry is held
+        QVERIFY(order.isEmpty());
+        sim->releaseHeld();
+        run(std::move(fetch));
+        QCOMPARE(order, (QStringList{"dims:p1", "offset:p1"}));
+    }
+
+    void aFailedGeometryKeepsTheOffsetAndIsAskedForAgain() {
+        DimsStore store;
+        sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Status, 500, "boom", "text/plain", {}, 1});
+        run(store.fetch("p1"));
+        QVERIFY(!store.byUID().contains("p1"));
+        QVERIFY(store.offsetByUID().contains("p1"));
+        QVERIFY(!store.isInFlight("p1"));
+        sim->clearRequests();
+        run(store.fetch("p1"));
+        QCOMPARE(requestsFor("p1", "/dims"), 1);
+        QCOMPARE(requestsFor("p1", "/offset"), 0);
+        QVERIFY(store.byUID().contains("p1"));
+    }
+
+    void fetchAllWalksTheListOnce() {
+        DimsStore store;
+        run(store.fetchAll({}));
+        QCOMPARE(sim->requests().size(), 0);
+        run(store.fetchAll({"p1", "p2", "p1"}));
+        QCOMPARE(requestsFor("p1", "/dims"), 1);
+        QCOMPARE(requestsFor("p2", "/dims"), 1);
+        QCOMPARE(store.byUID().value("p2").dpi, 300);
+        QCOMPARE(sim->count("/__printers/*/quality*"), 0);
+    }
+
+    void fetchQualityAlwaysAsksAndKeepsTheOldEntryOnFailure() {
+        DimsStore store;
+        run(store.fetchQuality("p1"));
+        QCOMPARE(store.qualityByUID().value("p1").speed, 6);
+        sim->printer("p1")->speed = 9;
+        run(store.fetchQuality("p1"));
+        QCOMPARE(store.qualityByUID().value("p1").speed, 9);
+        QCOMPARE(requestsFor("p1", "/quality"), 2);
+
+        sim->setFault("/__printers/p1/quality", SimFault{SimFault::Kind::Garbage});
+        run(store.fetchQuality("p1"));
+        QCOMPARE(store.qualityByUID().value("p1").speed, 9);
+    }
+
+    void probeAllReplacesWhatItReadsAndKeepsWhatFailed() {
+        DimsStore store;
+        run(store.fetch("p1"));
+        run(store.fetchQuality("p1"));
+        sim->printer("p1")->dpi = 600;
+        sim->printer("p1")->xDots = 16;
+        sim->printer("p1")->speed = 2;
+        sim->setFault("/__printers/p1/quality?probe=true", SimFault{SimFault::Kind::Status, 503});
+        run(store.probeAllBatch({"p1"}));
+        QCOMPARE(store.byUID().value("p1").dpi, 600);
+        QCOMPARE(store.offsetByUID().value("p1").xDots, 16);
+        QCOMPARE(store.qualityByUID().value("p1").speed, 6);
+        // The probe travels inside the path, percent-encoded, not as a query.
+        const auto probes = sim->requests("/__printers/p1/dims?probe=true");
+        QCOMPARE(probes.size(), 1);
+        QCOMPARE(probes.first().path, QByteArray("/__printers/p1/dims%3Fprobe=true"));
+        QVERIFY(probes.first().query.isEmpty());
+    }
+
+    void aStoreDestroyedMidFetchDoesNotCrash() {
+        auto* store = new DimsStore;
+        sim->setFault("*", SimFault{SimFault::Kind::Hold});
+        auto fetch = store->fetchAll({"p1", "p2"});
+        auto probe = store->probeAll("p1");
+        QTRY_COMPARE(sim->heldCount(), 7);
+        delete store;
+        sim->releaseHeld();
+        run(std::move(fetch));
+        run(std::move(probe));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDimsStore)
+#include "tst_dimsstore.moc"

@@ -1,0 +1,198 @@
+// The interactive pieces: stepper with caption, switch, segmented picker, disclosure.
+
+#include "Widgets.h"
+
+#include "Symbols.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Tk {
+
+// --- CaptionStepper ---
+
+CaptionStepper::CaptionStepper(QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_caption = label(QString(), TextStyle::Body);
+    m_caption->setObjectName(QStringLiteral("stepperCaption"));
+    m_minus = new QPushButton(QStringLiteral("\u2212"), this);
+    m_plus = new QPushButton(QStringLiteral("+"), this);
+    m_minus->setObjectName(QStringLiteral("stepperDecrement"));
+    m_plus->setObjectName(QStringLiteral("stepperIncrement"));
+    for (QPushButton* b : {m_minus, m_plus}) {
+        b->setAutoDefault(false);
+        b->setAutoRepeat(true);
+        b->setFixedWidth(28);
+    }
+    m_minus->setAccessibleName(QStringLiteral("Decrement"));
+    m_plus->setAccessibleName(QStringLiteral("Increment"));
+    row->addWidget(m_caption);
+    row->addWidget(m_minus);
+    row->addWidget(m_plus);
+    row->addStretch(1);
+    connect(m_minus, &QPushButton::clicked, this, [this] { setValue(m_value - 1); });
+    connect(m_plus, &QPushButton::clicked, this, [this] { setValue(m_value + 1); });
+    update();
+}
+
+void CaptionStepper::setRange(int minimum, int maximum) {
+    m_min = minimum;
+    m_max = qMax(minimum, maximum);
+    setValue(m_value);
+    update();
+}
+
+void CaptionStepper::setValue(int value) {
+    const int clamped = qBound(m_min, value, m_max);
+    if (clamped == m_value) {
+        update();
+        return;
+    }
+    m_value = clamped;
+    update();
+    emit valueChanged(m_value);
+}
+
+void CaptionStepper::setCaption(const QString& text) {
+    m_caption->setText(text);
+}
+
+void CaptionStepper::update() {
+    m_minus->setEnabled(m_value > m_min);
+    m_plus->setEnabled(m_value < m_max);
+}
+
+// --- Switch ---
+
+Switch::Switch(QWidget* parent)
+    : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize Switch::sizeHint() const {
+    return QSize(38, 22);
+}
+
+void Switch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(0, 0, 38, 22).translated((width() - 38) / 2.0, (height() - 22) / 2.0);
+    QColor on = palette().color(QPalette::Highlight);
+    QColor off = palette().color(QPalette::WindowText);
+    off.setAlphaF(0.22);
+    QColor fill = isChecked() ? on : off;
+    if (!isEnabled())
+        fill.setAlphaF(fill.alphaF() * 0.45);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(track, 11, 11);
+    const qreal d = 18;
+    const qreal x = isChecked() ? track.right() - d - 2 : track.left() + 2;
+    QColor knob = Qt::white;
+    if (!isEnabled())
+        knob = QColor(240, 240, 240);
+    p.setBrush(knob);
+    p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+    p.drawEllipse(QRectF(x, track.top() + 2, d, d));
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::Highlight);
+        ring.setAlphaF(0.5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ring, 2));
+        p.drawRoundedRect(track.adjusted(1, 1, -1, -1), 10, 10);
+    }
+}
+
+// --- SegmentedPicker ---
+
+SegmentedPicker::SegmentedPicker(QWidget* parent)
+    : QWidget(parent) {
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { emit currentIndexChanged(id); });
+}
+
+void SegmentedPicker::addSegment(const QString& text, const QString& symbolName) {
+    auto* b = new QToolButton(this);
+    b->setText(text);
+    b->setCheckable(true);
+    b->setToolButtonStyle(symbolName.isEmpty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+    if (!symbolName.isEmpty())
+        b->setIcon(symbol(symbolName));
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    b->setObjectName(QStringLiteral("segment%1").arg(m_group->buttons().size()));
+    const int id = int(m_group->buttons().size());
+    m_group->addButton(b, id);
+    m_layout->addWidget(b);
+    if (id == 0)
+        b->setChecked(true);
+}
+
+void SegmentedPicker::setCurrentIndex(int index) {
+    QAbstractButton* b = m_group->button(index);
+    if (!b || b->isChecked())
+        return;
+    b->setChecked(true);
+    emit currentIndexChanged(index);
+}
+
+int SegmentedPicker::currentIndex() const {
+    return m_group->checkedId();
+}
+
+QAbstractButton* SegmentedPicker::segment(int index) const {
+    return m_group->button(index);
+}
+
+// --- DisclosureGroup ---
+
+DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent)
+    : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* toggle = new QToolButton(this);
+    toggle->setObjectName(QStringLiteral("disclosureToggle"));
+    toggle->setText(title);
+    toggle->setCheckable(true);
+    toggle->setAutoRaise(true);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toggle->setIconSize(QSize(12, 12));
+    toggle->setIcon(symbol(QStringLiteral("chevron.right")));
+    m_toggle = toggle;
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("disclosureBody"));
+    m_content = new QVBoxLayout(m_body);
+    m_content->setContentsMargins(18, 0, 0, 0);
+    m_body->hide();
+    outer->addWidget(toggle, 0, Qt::AlignLeft);
+    outer->addWidget(m_body);
+    connect(toggle, &QToolButton::toggled, this, [this](bool on) { setExpanded(on); });
+}
+
+void DisclosureGroup::setExpanded(bool expanded) {
+    if (expanded == m_expanded)
+        return;
+    m_expanded = expanded;
+    {
+        const QSignalBlocker block(m_toggle);
+        m_toggle->setChecked(expanded);
+    }
+    m_toggle->setIcon(symbol(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")));
+    m_body->setVisible(expanded);
+    emit expandedChanged(expanded);
+}
+
+} // namespace Tk

@@ -17,6 +17,9 @@
 #include <memory>
 #include <optional>
 
+class QHttpServerRequest;
+class QTcpSocket;
+
 struct SimPrinter {
     // The printer as "/available" lists it; optional members are left out when empty/absent.
     QString deviceType = QStringLiteral("printer");
@@ -94,11 +97,11 @@ struct SimRequest {
 // What a matching request gets instead of its normal reply.
 struct SimFault {
     enum class Kind {
-        Status,    // answer `status` with `body` (and `contentType`)
-        Never,     // accept the request and never answer
-        Hold,      // keep the reply until releaseHeld(); then the normal reply (or Status if set)
-        Garbage,   // 200 with a body that is not JSON
-        Delay,     // the normal reply after `delay`
+        Status,  // answer `status` with `body` (and `contentType`)
+        Never,   // accept the request and never answer
+        Hold,    // keep the reply until releaseHeld(); then the normal reply (or Status if set)
+        Garbage, // 200 with a body that is not JSON
+        Delay,   // the normal reply after `delay`
     };
     Kind kind = Kind::Status;
     int status = 500;
@@ -127,25 +130,25 @@ public:
     QList<SimZplEntry> zplLog;
     QStringList agentLog; // raw lines, "yyyy/MM/dd HH:mm:ss.SSSSSS message"
     QString autostartState = QStringLiteral("enabled");
-    QJsonObject info;      // the "/__info" reply
+    QJsonObject info; // the "/__info" reply
     QString zplLogPath = QStringLiteral("/var/log/velmora/zpl.log");
     QString agentLogPath = QStringLiteral("/var/log/velmora/agent.log");
 
-    void resetState();                      // back to the default demo state
-    void setEmptyState();                   // no printers, demos, origins, logs
-    void addGeneratedPrinters(int count);   // count more printers of mixed kinds
+    void resetState();                    // back to the default demo state
+    void setEmptyState();                 // no printers, demos, origins, logs
+    void addGeneratedPrinters(int count); // count more printers of mixed kinds
     SimPrinter* printer(const QString& uid);
 
     // --- behaviour ---
-    void setToken(std::optional<QString> token); // when set, requests without the header get 401
+    void setToken(std::optional<QString> token);    // when set, requests without the header get 401
     void setDelay(std::chrono::milliseconds delay); // for every reply
     // `pattern` is a wildcard over the decoded path without query ("/__printers/*/status",
     // "/__printers/*/dims?probe=true", "/available", "*"). Later faults win over earlier ones.
     void setFault(const QString& pattern, SimFault fault);
     void clearFaults();
     int heldCount() const;
-    void releaseHeld();                        // answer every held request now
-    void dropHeld();                           // close held connections without answering
+    void releaseHeld(); // answer every held request now
+    void dropHeld();    // close held connections without answering
 
     // --- what arrived ---
     QList<SimRequest> requests() const;
@@ -160,6 +163,8 @@ signals:
     void requestReceived(const SimRequest& request);
 
 private:
+    void handle(const QHttpServerRequest& request, QTcpSocket* socket);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

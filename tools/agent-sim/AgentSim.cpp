@@ -1,0 +1,270 @@
+#include "AgentSim.h"
+#include "SimRoutes.h"
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// The stand-in answers by writing raw bytes to the socket itself: it must be able to answer long
+// after the request arrived, with any status and any body, and the server's own responder keeps a
+// reference to a request object that the server reuses and frees with the connection.
+class SimHttpServer : public QAbstractHttpServer {
+public:
+    std::function<void(const QHttpServerRequest&, QTcpSocket*)> handler;
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        handler(request, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+};
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
+    }
+}
+
+// Only "*" is special, so that "?" in "/dims?probe=true" stays a plain character.
+QRegularExpression wildcard(const QString& pattern) {
+    QStringList parts = pattern.split(QLatin1Char('*'));
+    for (QString& part : parts)
+        part = QRegularExpression::escape(part);
+    return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+void writeReply(const QPointer<QTcpSocket>& socket, const SimReply& reply) {
+    // The client may have hung up (or the server gone) while the reply waited.
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->write(simResponseBytes(reply));
+}
+
+} // namespace
+
+QByteArray SimRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+bool SimRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& entry : headers)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+struct AgentSim::Impl {
+    struct Fault {
+        QRegularExpression re;
+        SimFault fault;
+    };
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        SimRequest request;
+    };
+
+    std::unique_ptr<SimHttpServer> server;
+    quint16 port = 0;
+    std::optional<QString> token;
+    std::chrono::milliseconds delay{0};
+    QList<Fault> faults;
+    QList<Held> held;
+    QList<SimRequest> requests;
+
+    // The last fault that matches and still applies; `consume` counts the use.
+    std::optional<SimFault> takeFault(const QString& path, bool consume, bool includeHold = true) {
+        for (qsizetype i = faults.size() - 1; i >= 0; --i) {
+            Fault& f = faults[i];
+            if (!includeHold && f.fault.kind == SimFault::Kind::Hold)
+                continue;
+            if (f.fault.remaining == 0 || !f.re.match(path).hasMatch())
+                continue;
+            SimFault found = f.fault;
+            if (consume && f.fault.remaining > 0 && --f.fault.remaining == 0)
+                faults.removeAt(i);
+            return found;
+        }
+        return std::nullopt;
+    }
+};
+
+AgentSim::AgentSim(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Impl>()) {
+    resetState();
+}
+
+AgentSim::~AgentSim() {
+    // Closing the server first frees every connection (held and never-answered ones included)
+    // while the rest of the state is still whole.
+    d->held.clear();
+    d->server.reset();
+}
+
+bool AgentSim::listen(quint16 port, const QString& address) {
+    d->server = std::make_unique<SimHttpServer>();
+    d->server->handler = [this](const QHttpServerRequest& request, QTcpSocket* socket) {
+        handle(request, socket);
+    };
+    d->port = d->server->listen(QHostAddress(address), port);
+    if (d->port == 0)
+        d->server.reset();
+    return d->port != 0;
+}
+
+quint16 AgentSim::port() const {
+    return d->port;
+}
+
+QUrl AgentSim::baseUrl() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(d->port);
+    return url;
+}
+
+void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
+    SimRequest request;
+    request.method = methodName(incoming.method());
+    const QUrl url = incoming.url();
+    request.path = url.path(QUrl::FullyEncoded).toUtf8();
+    request.decodedPath = QUrl::fromPercentEncoding(request.path);
+    request.query = url.query(QUrl::FullyEncoded).toUtf8();
+    for (const auto& header : incoming.headers())
+        request.headers.append({header.first, header.second});
+    request.body = incoming.body();
+    d->requests.append(request);
+
+    QPointer<QTcpSocket> guard(socket);
+    QPointer<AgentSim> self(this);
+    emit requestReceived(request);
+    if (!self)
+        return;
+
+    auto send = [guard](const SimReply& reply, std::chrono::milliseconds delay) {
+        if (delay.count() <= 0 || !guard)
+            return writeReply(guard, reply);
+        QTimer::singleShot(delay, guard.data(), [guard, reply] { writeReply(guard, reply); });
+    };
+
+    if (d->token && request.header("X-Velm-UI-Token") != d->token->toUtf8())
+        return send(SimReply::text(401, "missing or wrong token"), d->delay);
+
+    const std::optional<SimFault> fault = d->takeFault(request.decodedPath, true);
+    if (!fault)
+        return send(simRoute(*this, request), d->delay);
+    switch (fault->kind) {
+    case SimFault::Kind::Status:
+        return send({fault->status, fault->contentType, fault->body}, d->delay);
+    case SimFault::Kind::Never:
+        return;
+    case SimFault::Kind::Hold:
+        d->held.append({guard, request});
+        return;
+    case SimFault::Kind::Garbage:
+        return send({200, "application/json", "<html><body>this is not JSON {"}, d->delay);
+    case SimFault::Kind::Delay:
+        return send(simRoute(*this, request), d->delay + fault->delay);
+    }
+}
+
+void AgentSim::setToken(std::optional<QString> token) {
+    d->token = std::move(token);
+}
+
+void AgentSim::setDelay(std::chrono::milliseconds delay) {
+    d->delay = delay;
+}
+
+void AgentSim::setFault(const QString& pattern, SimFault fault) {
+    d->faults.append({wildcard(pattern), fault});
+}
+
+void AgentSim::clearFaults() {
+    d->faults.clear();
+}
+
+int AgentSim::heldCount() const {
+    return int(d->held.size());
+}
+
+void AgentSim::releaseHeld() {
+    const QList<Impl::Held> held = std::exchange(d->held, {});
+    QPointer<AgentSim> self(this);
+    for (const Impl::Held& h : held) {
+        if (!self)
+            return;
+        // A fault that turns up for the path meanwhile (a Status or Garbage one) decides the
+        // released reply; otherwise it is the normal reply from the state as it is now.
+        const std::optional<SimFault> fault = d->takeFault(h.request.decodedPath, true, false);
+        SimReply reply;
+        if (fault && fault->kind == SimFault::Kind::Status)
+            reply = {fault->status, fault->contentType, fault->body};
+        else if (fault && fault->kind == SimFault::Kind::Garbage)
+            reply = {200, "application/json", "<html><body>this is not JSON {"};
+        else
+            reply = simRoute(*this, h.request);
+        writeReply(h.socket, reply);
+    }
+}
+
+void AgentSim::dropHeld() {
+    const QList<Impl::Held> held = std::exchange(d->held, {});
+    for (const Impl::Held& h : held)
+        if (h.socket)
+            h.socket->abort();
+}
+
+QList<SimRequest> AgentSim::requests() const {
+    return d->requests;
+}
+
+QList<SimRequest> AgentSim::requests(const QString& pattern) const {
+    const QRegularExpression re = wildcard(pattern);
+    QList<SimRequest> found;
+    for (const SimRequest& r : d->requests)
+        if (re.match(r.decodedPath).hasMatch())
+            found.append(r);
+    return found;
+}
+
+int AgentSim::count(const QString& pattern) const {
+    return int(requests(pattern).size());
+}
+
+void AgentSim::clearRequests() {
+    d->requests.clear();
+}

@@ -1,0 +1,109 @@
+// agent-sim: the stand-in agent as a program, for trying the window without a real agent.
+
+#include "AgentSim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+bool writeToken(const QString& token) {
+    const QString folder = QDir::home().filePath(QStringLiteral(".velmora"));
+    if (!QDir().mkpath(folder))
+        return false;
+    QSaveFile file(QDir(folder).filePath(QStringLiteral("ui-token")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(token.toUtf8() + '\n');
+    return file.commit();
+}
+
+// "PATH=STATUS[:BODY]", e.g. "/available=500:agent busy"; PATH may hold "=" itself
+// ("/__printers/*/dims?probe=true=503").
+bool addFailure(AgentSim& sim, const QString& spec) {
+    static const QRegularExpression form(QStringLiteral("^(.+?)=(\\d{3})(?::(.*))?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(spec);
+    if (!m.hasMatch())
+        return false;
+    SimFault fault;
+    fault.kind = SimFault::Kind::Status;
+    fault.status = m.captured(2).toInt();
+    if (m.hasCaptured(3))
+        fault.body = m.captured(3).toUtf8();
+    sim.setFault(m.captured(1), fault);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("agent-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A stand-in for the local print agent, serving demo data."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (0 = any free port)."),
+                                        QStringLiteral("N"), QStringLiteral("9100"));
+    const QCommandLineOption tokenOption(
+        QStringLiteral("token"), QStringLiteral("Require this token; also writes ~/.velmora/ui-token."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Delay every reply."),
+                                         QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption failOption(
+        QStringLiteral("fail"),
+        QStringLiteral("Answer PATH (wildcard * allowed) with STATUS and BODY; repeatable."),
+        QStringLiteral("PATH=STATUS[:BODY]"));
+    const QCommandLineOption printersOption(QStringLiteral("printers"),
+                                            QStringLiteral("Add N generated printers."), QStringLiteral("N"),
+                                            QStringLiteral("0"));
+    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption});
+    parser.process(app);
+
+    const auto number = [&](const QCommandLineOption& option, int max) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < 0 || value > max) {
+            std::fprintf(stderr, "agent-sim: bad value for --%s\n", qPrintable(option.names().constFirst()));
+            std::exit(2);
+        }
+        return value;
+    };
+    const int port = number(portOption, 65535);
+    const int delay = number(delayOption, 3600 * 1000);
+    const int extraPrinters = number(printersOption, 1000000);
+
+    AgentSim sim;
+    sim.addGeneratedPrinters(extraPrinters);
+    sim.setDelay(std::chrono::milliseconds(delay));
+    for (const QString& spec : parser.values(failOption)) {
+        if (!addFailure(sim, spec)) {
+            std::fprintf(stderr, "agent-sim: bad --fail value (want PATH=STATUS[:BODY])\n");
+            return 2;
+        }
+    }
+    if (parser.isSet(tokenOption)) {
+        const QString token = parser.value(tokenOption).trimmed();
+        if (token.isEmpty() || !writeToken(token)) {
+            std::fprintf(stderr, "agent-sim: could not write the token file\n");
+            return 1;
+        }
+        sim.setToken(token);
+    }
+    if (!sim.listen(quint16(port))) {
+        std::fprintf(stderr, "agent-sim: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("listening on http://127.0.0.1:%d\n", int(sim.port()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,276 @@
+#include "DomainsView.h"
+
+#include "AgentClient.h"
+#include "OriginRow.h"
+#include "Symbols.h"
+#include "Widgets.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+// Only spaces and tabs are trimmed: a line break is part of what the user typed or pasted, and the
+// agent decides whether it is acceptable.
+QString trimmedSpacesAndTabs(const QString& text) {
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+DomainsView::DomainsView(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("domainsView"));
+    QVBoxLayout* layout = Tk::screenLayout(this, 16);
+
+    m_header = new Tk::ScreenHeader(QStringLiteral("Approved sites"),
+                                    QStringLiteral("Reload the approved sites"), this);
+    connect(m_header->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
+    layout->addWidget(m_header);
+
+    auto* intro =
+        Tk::label(QStringLiteral("Websites that are allowed to print to your label printers. A site can be "
+                                 "added when it asks for permission the first time, or manually below."),
+                  Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Secondary, this);
+    intro->setObjectName(QStringLiteral("introText"));
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    layout->addWidget(buildAddBar());
+    buildMainArea(layout);
+
+    Tk::addRefreshShortcut(this, [this] { load(); });
+    render();
+    load();
+}
+
+QWidget* DomainsView::buildAddBar() {
+    auto* bar = new QWidget(this);
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_field = new QLineEdit(bar);
+    m_field->setObjectName(QStringLiteral("originField"));
+    m_field->setPlaceholderText(QStringLiteral("https://shop.velmora.example"));
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        newOrigin = text;
+        render();
+    });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { addOrigin(); });
+    row->addWidget(m_field, 1);
+
+    m_addButton = new Tk::BusyButton(QStringLiteral("Add"), bar);
+    m_addButton->setObjectName(QStringLiteral("addButton"));
+    m_addButton->setIcon(Tk::symbol(QStringLiteral("plus")));
+    // A button shortcut works wherever the focus is in the window, and only while the button is enabled.
+    m_addButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    connect(m_addButton, &QPushButton::clicked, this, [this] { addOrigin(); });
+    row->addWidget(m_addButton);
+    column->addLayout(row);
+
+    m_addError = Tk::label(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Red, bar);
+    m_addError->setObjectName(QStringLiteral("addError"));
+    m_addError->setWordWrap(true);
+    column->addWidget(m_addError);
+    return bar;
+}
+
+void DomainsView::buildMainArea(QVBoxLayout* layout) {
+    m_loadingRow = new QWidget(this);
+    m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
+    auto* loadingLayout = new QHBoxLayout(m_loadingRow);
+    loadingLayout->setContentsMargins(0, 8, 0, 0);
+    loadingLayout->addWidget(new Tk::Spinner(m_loadingRow));
+    loadingLayout->addWidget(Tk::label(QStringLiteral("Loading…"), Tk::TextStyle::Callout,
+                                       Tk::Weight::Regular, Tk::Color::Secondary, m_loadingRow));
+    loadingLayout->addStretch();
+    layout->addWidget(m_loadingRow);
+
+    m_errorBox = Tk::failureBox(QStringLiteral("Couldn't load approved sites"), QString(), this);
+    m_errorBox->setObjectName(QStringLiteral("errorBox"));
+    m_errorText = m_errorBox->findChild<QLabel*>(QStringLiteral("errorText"));
+    layout->addWidget(m_errorBox);
+
+    m_emptyBox = Tk::emptyBox(
+        QStringLiteral("No approved sites yet."),
+        QStringLiteral(
+            "When a website tries to print to your label printer, you'll see a prompt asking for "
+            "permission. The sites you approve will show up here. You can also add one manually using "
+            "the box above."),
+        this);
+    m_emptyBox->setObjectName(QStringLiteral("emptyBox"));
+    layout->addWidget(m_emptyBox);
+
+    m_list = new QScrollArea(this);
+    m_list->setObjectName(QStringLiteral("originList"));
+    m_list->setWidgetResizable(true);
+    m_list->setMinimumHeight(280);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rows = new QWidget(m_list);
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(12, 6, 12, 6);
+    m_rows->setSpacing(6);
+    m_rows->addStretch();
+    m_list->setWidget(rows);
+    layout->addWidget(m_list, 1);
+
+    // Keeps the other main-area pieces at the top; the list fills the height itself.
+    m_trailingSpace = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout->addSpacerItem(m_trailingSpace);
+}
+
+bool DomainsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        addFieldFocused = event->type() == QEvent::FocusIn;
+    return QWidget::eventFilter(watched, event);
+}
+
+void DomainsView::render() {
+    m_header->refreshButton()->setEnabled(!loading);
+
+    if (m_field->text() != newOrigin)
+        m_field->setText(newOrigin);
+    m_addButton->setBusy(adding);
+    m_addButton->setEnabled(!adding && !trimmedSpacesAndTabs(newOrigin).isEmpty());
+    m_addError->setText(addError.value_or(QString()));
+    m_addError->setVisible(addError.has_value());
+
+    // Exactly one piece of the main area shows; the first that applies wins.
+    const bool showLoading = loading && origins.isEmpty();
+    const bool showError = !showLoading && loadError.has_value();
+    const bool showEmpty = !showLoading && !showError && origins.isEmpty();
+    const bool showList = !showLoading && !showError && !showEmpty;
+    m_loadingRow->setVisible(showLoading);
+    if (m_errorText)
+        m_errorText->setText(loadError.value_or(QString()));
+    m_errorBox->setVisible(showError);
+    m_emptyBox->setVisible(showEmpty);
+    m_list->setVisible(showList);
+    m_trailingSpace->changeSize(0, 0, QSizePolicy::Minimum,
+                                showList ? QSizePolicy::Minimum : QSizePolicy::Expanding);
+    layout()->invalidate();
+
+    if (origins != m_shownOrigins)
+        renderRows();
+    for (OriginRow* row : std::as_const(m_rowWidgets))
+        row->setRevoking(revoking);
+}
+
+void DomainsView::renderRows() {
+    m_rowWidgets.clear();
+    // Dividers sit between rows; everything but the final stretch is rebuilt.
+    while (m_rows->count() > 1) {
+        QLayoutItem* item = m_rows->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    QWidget* container = m_list->widget();
+    for (const OriginEntry& entry : std::as_const(origins)) {
+        if (!m_rowWidgets.isEmpty()) {
+            auto* divider = new QFrame(container);
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFrameShadow(QFrame::Plain);
+            Tk::applyColor(divider, Tk::Color::Tertiary);
+            m_rows->insertWidget(m_rows->count() - 1, divider);
+        }
+        auto* row = new OriginRow(entry, container);
+        connect(row, &OriginRow::revokeRequested, this, &DomainsView::askToRevoke);
+        m_rows->insertWidget(m_rows->count() - 1, row);
+        m_rowWidgets.append(row);
+    }
+    m_shownOrigins = origins;
+}
+
+void DomainsView::askToRevoke(const OriginEntry& entry) {
+    if (m_dialog)
+        m_dialog->close();
+    pendingRevoke = entry;
+    const QString origin = entry.origin;
+    m_dialog = new Tk::ConfirmationDialog(
+        this, QStringLiteral("Revoke ") + origin + QStringLiteral("?"),
+        origin + QStringLiteral(" will be asked for permission again the next time it tries to print."),
+        QStringLiteral("Revoke"), true, QStringLiteral("Cancel"));
+    connect(m_dialog, &Tk::ConfirmationDialog::confirmed, this, [this, origin] { revoke(origin); });
+    // However the dialog goes away, nothing waits for confirmation any more.
+    connect(m_dialog, &QDialog::finished, this, [this] { pendingRevoke.reset(); });
+    m_dialog->open();
+}
+
+QCoro::Task<> DomainsView::load() {
+    QPointer<DomainsView> self(this);
+    loading = true;
+    render();
+    try {
+        OriginsResponse reply =
+            co_await AgentClient::shared().get<OriginsResponse>(QStringLiteral("/__origins"));
+        if (!self)
+            co_return;
+        origins = reply.origins;
+        loadError.reset();
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        origins.clear();
+        loadError = errorText(e);
+    }
+    loading = false;
+    render();
+}
+
+QCoro::Task<> DomainsView::addOrigin() {
+    // No other check or change: the agent's reply decides whether the text is an origin.
+    const QString origin = trimmedSpacesAndTabs(newOrigin);
+    if (origin.isEmpty())
+        co_return;
+    QPointer<DomainsView> self(this);
+    adding = true;
+    render();
+    try {
+        OriginsResponse reply = co_await AgentClient::shared().approveOrigin(origin);
+        if (!self)
+            co_return;
+        origins = reply.origins;
+        newOrigin.clear();
+        addError.reset();
+        loadError.reset();
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        addError = errorText(e);
+    }
+    adding = false;
+    render();
+}
+
+QCoro::Task<> DomainsView::revoke(QString origin) {
+    QPointer<DomainsView> self(this);
+    revoking = origin;
+    render();
+    try {
+        OriginsResponse reply = co_await AgentClient::shared().revokeOrigin(origin);
+        if (!self)
+            co_return;
+        origins = reply.origins;
+        loadError.reset();
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        loadError = QStringLiteral("Revoke failed: ") + errorText(e);
+    }
+    revoking.reset();
+    render();
+}

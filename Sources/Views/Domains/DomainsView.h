@@ -1,0 +1,75 @@
+#pragma once
+
+// The "Approved sites" screen: the web origins the agent lets print, added by hand and revoked after
+// a confirmation. Replies to add and revoke carry the agent's whole new list, which replaces ours.
+
+#include "Records.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+class OriginRow;
+
+namespace Tk {
+class BusyButton;
+class ConfirmationDialog;
+class GroupBox;
+class ScreenHeader;
+} // namespace Tk
+
+class DomainsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DomainsView(QWidget* parent = nullptr);
+
+    // None of them throws; each keeps its failure in the screen's state.
+    QCoro::Task<> load();
+    QCoro::Task<> addOrigin();
+    QCoro::Task<> revoke(QString origin);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildAddBar();
+    void buildMainArea(QVBoxLayout* layout);
+    void askToRevoke(const OriginEntry& entry);
+    void render();
+    void renderRows();
+
+    // Screen state.
+    QList<OriginEntry> origins;
+    std::optional<QString> loadError;
+    bool loading = false;
+    std::optional<QString> revoking;
+    std::optional<OriginEntry> pendingRevoke;
+    QString newOrigin;
+    bool adding = false;
+    std::optional<QString> addError;
+    bool addFieldFocused = false;
+
+    // Widgets.
+    Tk::ScreenHeader* m_header;
+    QLineEdit* m_field;
+    Tk::BusyButton* m_addButton;
+    QLabel* m_addError;
+    QWidget* m_loadingRow;
+    Tk::GroupBox* m_errorBox;
+    QLabel* m_errorText;
+    Tk::GroupBox* m_emptyBox;
+    QScrollArea* m_list;
+    QVBoxLayout* m_rows;
+    QSpacerItem* m_trailingSpace;
+    QList<OriginRow*> m_rowWidgets;
+    QList<OriginEntry> m_shownOrigins;
+    QPointer<Tk::ConfirmationDialog> m_dialog;
+};

@@ -1,0 +1,363 @@
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "DomainsView.h"
+#include "TestSupport.h"
+#include "Widgets.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+using TestSupport::run;
+
+Q_DECLARE_METATYPE(Tk::Color)
+
+class TestDomains : public QObject {
+    Q_OBJECT
+
+    AgentSim* sim = nullptr;
+
+    static SimOrigin origin(const QString& o, const QString& source = QStringLiteral("prompt"),
+                            const QString& at = QStringLiteral("2025-03-01T10:00:00Z")) {
+        return {o, at, source};
+    }
+
+    // A shown screen whose first load has landed.
+    std::unique_ptr<DomainsView> openScreen() {
+        auto view = std::make_unique<DomainsView>();
+        view->resize(720, 600);
+        view->show();
+        auto* refresh = view->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+        if (!QTest::qWaitFor([&] { return refresh->isEnabled(); }, 5000))
+            qWarning("the first load did not finish");
+        return view;
+    }
+    template <class T = QWidget> static T* child(QObject* parent, const char* name) {
+        return parent->findChild<T*>(QLatin1String(name));
+    }
+    static QList<QWidget*> rows(DomainsView& view) {
+        return view.findChildren<QWidget*>(QStringLiteral("originRow"));
+    }
+    static Tk::BusyButton* revokeButton(QWidget* row) { return child<Tk::BusyButton>(row, "revokeButton"); }
+    static Tk::ConfirmationDialog* dialog(DomainsView& view) {
+        return view.findChild<Tk::ConfirmationDialog*>(QStringLiteral("confirmDialog"));
+    }
+    QString lastApprovedBody() {
+        const auto sent = sim->requests(QStringLiteral("/__origins/approve"));
+        return sent.isEmpty() ? QString() : QJsonDocument::fromJson(sent.last().body)["origin"].toString();
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "UTC");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init() {
+        sim = new AgentSim(this);
+        QVERIFY(sim->listen(0));
+        sim->setEmptyState();
+        AgentClient::setBaseForTesting(sim->baseUrl());
+    }
+    void cleanup() {
+        delete sim;
+        sim = nullptr;
+    }
+
+    void loadingThenEmptyBox() {
+        sim->setFault(QStringLiteral("/__origins"), {.kind = SimFault::Kind::Hold});
+        DomainsView view;
+        view.show();
+        QTRY_COMPARE(sim->heldCount(), 1);
+        QVERIFY(child(&view, "loadingRow")->isVisible());
+        QVERIFY(!child(&view, "refreshButton")->isEnabled());
+        QVERIFY(!child(&view, "emptyBox")->isVisible());
+
+        sim->releaseHeld();
+        QTRY_VERIFY(child(&view, "emptyBox")->isVisible());
+        QVERIFY(!child(&view, "loadingRow")->isVisible());
+        QVERIFY(!child(&view, "errorBox")->isVisible());
+        QVERIFY(!child(&view, "originList")->isVisible());
+        const auto texts = child(&view, "emptyBox")->findChildren<QLabel*>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(),
+                            [](QLabel* l) { return l->text() == "No approved sites yet."; }));
+    }
+
+    void reloadKeepsTheListWithoutSpinner() {
+        sim->origins = {origin("https://a.example")};
+        auto view = openScreen();
+        QCOMPARE(rows(*view).size(), 1);
+        sim->setFault(QStringLiteral("/__origins"), {.kind = SimFault::Kind::Hold});
+        sim->origins = {origin("https://a.example"), origin("https://b.example")};
+        QTest::mouseClick(child<QPushButton>(view.get(), "refreshButton"), Qt::LeftButton);
+        QTRY_COMPARE(sim->heldCount(), 1);
+        QVERIFY(child(view.get(), "originList")->isVisible());
+        QVERIFY(!child(view.get(), "loadingRow")->isVisible());
+        QVERIFY(!child(view.get(), "refreshButton")->isEnabled());
+        sim->releaseHeld();
+        QTRY_COMPARE(rows(*view).size(), 2);
+        QVERIFY(child(view.get(), "refreshButton")->isEnabled());
+    }
+
+    void loadFailureShowsTheBox() {
+        sim->setFault(QStringLiteral("/__origins"), {.kind = SimFault::Kind::Garbage});
+        auto view = openScreen();
+        QVERIFY(child(view.get(), "errorBox")->isVisible());
+        QVERIFY(!child<QLabel>(child(view.get(), "errorBox"), "errorText")->text().isEmpty());
+        QVERIFY(!child(view.get(), "emptyBox")->isVisible());
+    }
+
+    void blankFieldSendsNothing() {
+        auto view = openScreen();
+        auto* field = child<QLineEdit>(view.get(), "originField");
+        auto* add = child<Tk::BusyButton>(view.get(), "addButton");
+        QVERIFY(!add->isEnabled());
+        field->setFocus();
+        QTest::keyClicks(field, "   ");
+        QVERIFY(!add->isEnabled());
+        field->setText(" \t ");
+        QVERIFY(!add->isEnabled());
+
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!add->isBusy());
+        // A full round trip after the Return: had it sent anything, it would have arrived by now.
+        run(view->load());
+        QCOMPARE(sim->count(QStringLiteral("/__origins/approve")), 0);
+        QCOMPARE(field->text(), QStringLiteral(" \t "));
+        QVERIFY(!child(view.get(), "addError")->isVisible());
+    }
+
+    void addTrimsOnlySpacesAndTabs_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("spaces and tabs") << "  \thttps://a.example \t"
+                                         << "https://a.example";
+        QTest::newRow("line breaks stay") << " \nhttps://b.example\n "
+                                          << "\nhttps://b.example\n";
+        QTest::newRow("case and path unchanged") << "HTTPS://Shop.Example/Path"
+                                                 << "HTTPS://Shop.Example/Path";
+        QTest::newRow("no scheme added") << "shop.example"
+                                         << "shop.example";
+        QTest::newRow("inner blanks kept") << "\thttps://a b.example"
+                                           << "https://a b.example";
+    }
+    void addTrimsOnlySpacesAndTabs() {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        auto view = openScreen();
+        auto* field = child<QLineEdit>(view.get(), "originField");
+        auto* add = child<Tk::BusyButton>(view.get(), "addButton");
+        field->setText(typed);
+        QVERIFY(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/approve")), 1);
+        QTRY_VERIFY(!add->isBusy());
+        QCOMPARE(lastApprovedBody(), sent);
+    }
+
+    void addSuccessAndFailure() {
+        auto view = openScreen();
+        auto* field = child<QLineEdit>(view.get(), "originField");
+        auto* add = child<Tk::BusyButton>(view.get(), "addButton");
+        auto* error = child<QLabel>(view.get(), "addError");
+
+        // The stand-in refuses a text that is not an origin: the red line shows the reply, the text stays.
+        field->setText("not an origin");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY2(error->text().startsWith("HTTP 400: "), qPrintable(error->text()));
+        QCOMPARE(field->text(), QStringLiteral("not an origin"));
+        QVERIFY(child(view.get(), "emptyBox")->isVisible());
+
+        field->setText("https://shop.example");
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(rows(*view).size(), 1);
+        QVERIFY(!error->isVisible());
+        QCOMPARE(field->text(), QString());
+        QVERIFY(!add->isEnabled());
+        QCOMPARE(child<QLabel>(rows(*view).first(), "sourceBadge")->text(), QStringLiteral("MANUAL"));
+    }
+
+    void secondSubmitWhileAddingStillSends() {
+        auto view = openScreen();
+        auto* field = child<QLineEdit>(view.get(), "originField");
+        auto* add = child<Tk::BusyButton>(view.get(), "addButton");
+        sim->setFault(QStringLiteral("/__origins/approve"), {.kind = SimFault::Kind::Hold});
+        field->setText("https://shop.example");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(add->isBusy());
+        QVERIFY(!add->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(sim->heldCount(), 2);
+        sim->releaseHeld();
+        QTRY_VERIFY(!add->isBusy());
+        QCOMPARE(rows(*view).size(), 1);
+    }
+
+    void shortcuts() {
+        auto view = openScreen();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        auto* field = child<QLineEdit>(view.get(), "originField");
+        field->setText("https://shop.example");
+        // Ctrl+Return adds wherever the focus is.
+        child(view.get(), "refreshButton")->setFocus();
+        QTest::keyClick(view.get(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(rows(*view).size(), 1);
+
+        const int loads = sim->count(QStringLiteral("/__origins"));
+        QTest::keyClick(view.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(sim->count(QStringLiteral("/__origins")), loads + 1);
+    }
+
+    void badges_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Tk::Color>("color");
+        QTest::newRow("prompt") << "prompt"
+                                << "PROMPT" << Tk::Color::Blue;
+        QTest::newRow("cli") << "cli"
+                             << "CLI" << Tk::Color::Teal;
+        QTest::newRow("env") << "env"
+                             << "ENV" << Tk::Color::Purple;
+        QTest::newRow("manual") << "manual"
+                                << "MANUAL" << Tk::Color::Orange;
+        QTest::newRow("letter case differs") << "Prompt"
+                                             << "PROMPT" << Tk::Color::Gray;
+        QTest::newRow("unknown") << "browser-ext"
+                                 << "BROWSER-EXT" << Tk::Color::Gray;
+        QTest::newRow("empty") << ""
+                               << "" << Tk::Color::Gray;
+    }
+    void badges() {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(Tk::Color, color);
+        sim->origins = {origin("https://a.example", source)};
+        auto view = openScreen();
+        QCOMPARE(rows(*view).size(), 1);
+        auto* badge = child<Tk::Pill>(rows(*view).first(), "sourceBadge");
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), text);
+        QCOMPARE(badge->tint(), Tk::color(color));
+    }
+
+    void approvalTimes_data() {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole seconds") << "2025-03-01T10:00:00Z"
+                                       << "Added Mar 1, 2025, 10:00 AM";
+        QTest::newRow("fraction") << "2025-03-01T10:00:00.250Z"
+                                  << "Added Mar 1, 2025, 10:00 AM";
+        QTest::newRow("offset") << "2025-03-01T10:00:00+02:00"
+                                << "Added Mar 1, 2025, 8:00 AM";
+        QTest::newRow("no date: the distant past") << "yesterday"
+                                                   << "Added Jan 1, 0001, 12:00 AM";
+    }
+    void approvalTimes() {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        sim->origins = {origin("https://a.example", "cli", sent)};
+        auto view = openScreen();
+        QCOMPARE(rows(*view).size(), 1);
+        QCOMPARE(child<QLabel>(rows(*view).first(), "addedLabel")->text(), shown);
+    }
+
+    void cancelSendsNothing() {
+        sim->origins = {origin("https://a.example")};
+        auto view = openScreen();
+        QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
+        QTRY_VERIFY(dialog(*view));
+        QTest::mouseClick(dialog(*view)->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog(*view));
+        run(view->load());
+        QCOMPARE(sim->count(QStringLiteral("/__origins/revoke")), 0);
+        QCOMPARE(rows(*view).size(), 1);
+    }
+
+    void failedRevokeHidesListUntilAdd() {
+        sim->origins = {origin("https://a.example")};
+        auto view = openScreen();
+        QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
+        QTRY_VERIFY(dialog(*view));
+        sim->setFault(QStringLiteral("/__origins/revoke"), {.status = 500, .body = "disk full"});
+        QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
+
+        auto* box = child(view.get(), "errorBox");
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(child<QLabel>(box, "errorText")->text(),
+                 QStringLiteral("Revoke failed: HTTP 500: disk full"));
+        QVERIFY(!child(view.get(), "originList")->isVisible());
+        QVERIFY(revokeButton(rows(*view).first())->isEnabled());
+
+        auto* field = child<QLineEdit>(view.get(), "originField");
+        field->setText("https://b.example");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(child(view.get(), "originList")->isVisible());
+        QVERIFY(!box->isVisible());
+        QCOMPARE(rows(*view).size(), 2);
+    }
+
+    void oneRevokeInFlightDisablesAll() {
+        sim->origins = {origin("https://a.example"), origin("https://b.example"),
+                        origin("https://c.example")};
+        auto view = openScreen();
+        QTest::mouseClick(revokeButton(rows(*view).at(1)), Qt::LeftButton);
+        QTRY_VERIFY(dialog(*view));
+        QCOMPARE(dialog(*view)->windowTitle(), QStringLiteral("Revoke https://b.example?"));
+        sim->setFault(QStringLiteral("/__origins/revoke"), {.kind = SimFault::Kind::Hold});
+        QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(sim->heldCount(), 1);
+
+        const auto shown = rows(*view);
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY(!revokeButton(shown[i])->isEnabled());
+            QCOMPARE(revokeButton(shown[i])->isBusy(), i == 1);
+        }
+        sim->releaseHeld();
+        QTRY_COMPARE(rows(*view).size(), 2);
+        for (QWidget* row : rows(*view)) {
+            QVERIFY(revokeButton(row)->isEnabled());
+            QVERIFY(!revokeButton(row)->isBusy());
+        }
+        QCOMPARE(
+            QJsonDocument::fromJson(sim->requests(QStringLiteral("/__origins/revoke")).first().body)["origin"]
+                .toString(),
+            QStringLiteral("https://b.example"));
+    }
+
+    void agentTextShowsLiterally() {
+        const QString markup = QStringLiteral("<b>https://x.example</b>");
+        sim->origins = {origin(markup, QStringLiteral("<i>ext</i>"))};
+        auto view = openScreen();
+        auto* label = child<QLabel>(rows(*view).first(), "originLabel");
+        QCOMPARE(label->text(), markup);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(child<QLabel>(rows(*view).first(), "sourceBadge")->textFormat(), Qt::PlainText);
+    }
+
+    void destroyedWhileRequestsAreHeld() {
+        sim->origins = {origin("https://a.example")};
+        auto view = openScreen();
+        QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
+        QTRY_VERIFY(dialog(*view));
+        sim->setFault(QStringLiteral("*"), {.kind = SimFault::Kind::Hold});
+        QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
+        child<QLineEdit>(view.get(), "originField")->setText("https://b.example");
+        QTest::mouseClick(child(view.get(), "addButton"), Qt::LeftButton);
+        QTest::mouseClick(child(view.get(), "refreshButton"), Qt::LeftButton);
+        QTRY_COMPARE(sim->heldCount(), 3);
+
+        view.reset();
+        sim->releaseHeld();
+        sim->clearFaults();
+        // The held replies land first; the screen's tasks must end quietly.
+        run(AgentClient::shared().get<OriginsResponse>(QStringLiteral("/__origins")));
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestDomains)
+#include "tst_domains.moc"

@@ -75,14 +75,26 @@ public:
     // TransportError.
     QCoro::Task<QByteArray> send(Request request);
 
+    // How many managers the pool may grow to: Qt opens at most 6 connections per host and manager, so
+    // this many managers carry up to 6 × poolSize requests at once.
+    static constexpr int poolSize = 32;
+    int poolInUse() const { return int(m_pool.size()); }
+
 private:
     AgentClient();
     static QCoro::Task<QJsonValue> parseJson(QByteArray body, QString record);
-    QNetworkAccessManager* leastBusyManager();
+    template <class T> QCoro::Task<T> getWithQuery(QString path, QList<std::pair<QString, QString>> query);
+    template <class R> QCoro::Task<R> sendForRecord(Request request);
+    QCoro::Task<QString> sendForText(Request request);
+    QUrl buildUrl(const Request& request) const;
+    std::size_t leastBusySlot();
 
     QUrl m_base;
     std::optional<QString> m_token;
     std::vector<std::unique_ptr<QNetworkAccessManager>> m_pool;
+    std::vector<int> m_inFlight; // requests in flight per manager of m_pool
+
+    struct ReplyGuard; // owns one reply while a request waits for it
 };
 
 template <class T> QCoro::Task<T> AgentClient::get(QString path) {

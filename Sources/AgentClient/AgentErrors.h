@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 class AgentError : public std::exception {
 public:
@@ -41,17 +42,28 @@ private:
     Kind m_kind;
 };
 
-// The reply body is not the record that was asked for.
+// The reply body is not the record that was asked for. The description names the record and the
+// member at fault: "Couldn't read the agent's reply: PrinterDTO.connection is missing".
 class DecodingError : public AgentError {
 public:
-    DecodingError(QString record, QString member, QString reason);
+    DecodingError(QString record, QString member, QString reason, QString where = {});
     const QString& record() const { return m_record; }
     const QString& member() const { return m_member; }
+    const QString& reason() const { return m_reason; }
+    // Where the failing record sat inside the reply ("AvailableResponse.printer[1]"); empty at the top.
+    const QString& where() const { return m_where; }
+    // The same failure, seen from the record that holds the failing one at `place`.
+    DecodingError within(const QString& place) const;
 
 private:
     QString m_record;
     QString m_member;
+    QString m_reason;
+    QString m_where;
 };
+
+// The bytes as UTF-8 text, or nothing when they are not valid UTF-8 (never a lossy conversion).
+std::optional<QString> strictUtf8(const QByteArray& bytes);
 
 // The text a screen shows for any exception that reached it.
 QString errorText(const std::exception& e);

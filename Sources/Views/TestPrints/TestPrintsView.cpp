@@ -1,0 +1,300 @@
+#include "TestPrintsView.h"
+
+#include "AgentClient.h"
+#include "DemoRow.h"
+#include "DimsStore.h"
+#include "TestPrintsControlBar.h"
+#include "Widgets.h"
+
+#include <QCoroTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::chrono::milliseconds defaultSentDuration{2500};
+std::chrono::milliseconds sentDuration = defaultSentDuration;
+
+QStringList uidsOf(const QList<PrinterDTO>& printers) {
+    QStringList uids;
+    for (const PrinterDTO& p : printers)
+        uids << p.uid;
+    return uids;
+}
+
+QString describe(const std::exception& e) {
+    return errorText(e);
+}
+
+} // namespace
+
+void TestPrintsView::setSentDurationForTesting(std::chrono::milliseconds duration) {
+    sentDuration = duration.count() > 0 ? duration : defaultSentDuration;
+}
+
+TestPrintsView::TestPrintsView(DimsStore* store, QWidget* parent)
+    : QWidget(parent)
+    , dimsStore(store) {
+    setObjectName(QStringLiteral("testPrintsView"));
+    auto* screen = Tk::screenLayout(this, 16);
+
+    m_header = new Tk::ScreenHeader(
+        QStringLiteral("Test prints"),
+        QStringLiteral("Look for new printers and read fresh settings from each one"), this);
+    connect(m_header->refreshButton(), &QPushButton::clicked, this, [this] { fullRefresh(); });
+    screen->addWidget(m_header);
+
+    auto* description =
+        Tk::label(QStringLiteral("Sample labels you can print to check your printer is working. "
+                                 "Pick a printer below, then click Print on any label."),
+                  Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Secondary);
+    description->setWordWrap(true);
+    screen->addWidget(description);
+
+    m_controlBar = new TestPrintsControlBar(store, dpi, copies, this);
+    connect(m_controlBar, &TestPrintsControlBar::printerClicked, this, &TestPrintsView::selectPrinter);
+    connect(m_controlBar, &TestPrintsControlBar::dpiChosen, this, [this](qint64 value) { dpi = value; });
+    connect(m_controlBar, &TestPrintsControlBar::copiesChosen, this,
+            [this](qint64 value) { copies = value; });
+    screen->addWidget(m_controlBar);
+
+    m_loadingRow = new QWidget(this);
+    m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
+    auto* loadingLayout = new QHBoxLayout(m_loadingRow);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    loadingLayout->addWidget(new Tk::Spinner(m_loadingRow));
+    loadingLayout->addWidget(Tk::label(QStringLiteral("Loading sample labels…")));
+    loadingLayout->addStretch(1);
+
+    m_failureBox = Tk::failureBox(QStringLiteral("Couldn't load sample labels"), QString(), this);
+    m_failureBox->setObjectName(QStringLiteral("loadErrorBox"));
+    m_failureText = m_failureBox->findChild<QLabel*>(QStringLiteral("errorText"));
+
+    m_noPrinters = noPrintersBox();
+    m_noDemos = Tk::label(QStringLiteral("No sample labels available right now."), Tk::TextStyle::Callout,
+                          Tk::Weight::Regular, Tk::Color::Secondary, this);
+    m_noDemos->setObjectName(QStringLiteral("noDemos"));
+    m_demoList = demoList();
+
+    for (QWidget* w : {m_loadingRow, static_cast<QWidget*>(m_failureBox), m_noPrinters,
+                       static_cast<QWidget*>(m_noDemos), m_demoList}) {
+        w->hide();
+        screen->addWidget(w);
+    }
+    screen->addStretch(1);
+
+    Tk::addRefreshShortcut(this, [this] { load(); });
+    render();
+    load();
+}
+
+TestPrintsView::~TestPrintsView() = default;
+
+QWidget* TestPrintsView::noPrintersBox() {
+    auto* box =
+        Tk::emptyBox(QStringLiteral("No printers found."),
+                     QStringLiteral("Connect a label printer to this Mac, then come back to this tab and "
+                                    "click Refresh."),
+                     this);
+    box->setObjectName(QStringLiteral("noPrintersBox"));
+    return box;
+}
+
+QWidget* TestPrintsView::demoList() {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("demoList"));
+    scroll->setMinimumHeight(320);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* panel = new QWidget(scroll);
+    panel->setObjectName(QStringLiteral("demoListPanel"));
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Base);
+    m_demoRowsLayout = new QVBoxLayout(panel);
+    m_demoRowsLayout->setContentsMargins(0, 6, 0, 6);
+    m_demoRowsLayout->setSpacing(0);
+    m_demoRowsLayout->addStretch(1);
+    scroll->setWidget(panel);
+    return scroll;
+}
+
+bool TestPrintsView::rowDisabled(const QString& id) const {
+    return rowState(id).kind == PrintRowState::Kind::sending || printers.isEmpty();
+}
+
+void TestPrintsView::selectPrinter(const QString& uid) {
+    selectedPrinterUID = uid;
+    render();
+}
+
+void TestPrintsView::render() {
+    m_header->refreshButton()->setEnabled(!loading);
+    m_controlBar->setPrinters(printers);
+    // Until a load has chosen, the first printer is the one drawn selected.
+    std::optional<QString> shown = selectedPrinterUID;
+    if (!shown && !printers.isEmpty())
+        shown = printers.first().uid;
+    m_controlBar->setSelectedUID(shown);
+    renderContent();
+    renderDemoRows();
+}
+
+void TestPrintsView::renderContent() {
+    QWidget* shown = m_demoList;
+    if (loading && demos.isEmpty())
+        shown = m_loadingRow;
+    else if (loadError)
+        shown = m_failureBox;
+    else if (printers.isEmpty())
+        shown = m_noPrinters;
+    else if (demos.isEmpty())
+        shown = m_noDemos;
+    if (loadError && m_failureText)
+        m_failureText->setText(*loadError);
+    for (QWidget* w : {m_loadingRow, static_cast<QWidget*>(m_failureBox), m_noPrinters,
+                       static_cast<QWidget*>(m_noDemos), m_demoList})
+        w->setVisible(w == shown);
+    // The list takes the free height; anything else sits at the top.
+    auto* screen = static_cast<QVBoxLayout*>(layout());
+    screen->setStretch(screen->count() - 1, shown == m_demoList ? 0 : 1);
+    screen->setStretchFactor(m_demoList, 1);
+}
+
+void TestPrintsView::renderDemoRows() {
+    bool same = m_demoRows.size() == demos.size();
+    for (qsizetype i = 0; same && i < demos.size(); ++i)
+        same = m_demoRows[i]->demo() == demos[i];
+    if (!same) {
+        qDeleteAll(m_demoRows);
+        m_demoRows.clear();
+        for (const DemoItem& demo : demos) {
+            auto* row = new DemoRow(demo, m_demoRowsLayout->parentWidget());
+            connect(row, &DemoRow::printClicked, this, [this](const DemoItem& d) { printDemo(d); });
+            m_demoRowsLayout->insertWidget(m_demoRowsLayout->count() - 1, row);
+            m_demoRows.append(row);
+        }
+    }
+    for (DemoRow* row : m_demoRows)
+        row->setState(rowState(row->demo().id), rowDisabled(row->demo().id));
+}
+
+QCoro::Task<bool> TestPrintsView::loadLists() {
+    QPointer<TestPrintsView> self(this);
+    loading = true;
+    render();
+
+    AgentClient& client = AgentClient::shared();
+    auto demosTask = client.get<DemosResponse>(QStringLiteral("/__demos"));
+    auto printersTask = client.get<AvailableResponse>(QStringLiteral("/available"));
+
+    std::optional<QString> error;
+    try {
+        DemosResponse reply = co_await std::move(demosTask);
+        if (!self)
+            co_return false;
+        demos = reply.demos;
+        render();
+    } catch (const std::exception& e) {
+        error = describe(e);
+    }
+    if (!self)
+        co_return false;
+
+    // When the labels failed the printers request is abandoned: its task runs out on its own and
+    // nobody reads what it brings.
+    if (!error) {
+        try {
+            AvailableResponse reply = co_await std::move(printersTask);
+            if (!self)
+                co_return false;
+            printers = reply.printer;
+            if (!selectedPrinterUID && !printers.isEmpty())
+                selectedPrinterUID = printers.first().uid;
+        } catch (const std::exception& e) {
+            error = describe(e);
+        }
+        if (!self)
+            co_return false;
+    }
+
+    loadError = error;
+    render();
+    co_return !error;
+}
+
+QCoro::Task<> TestPrintsView::load() {
+    QPointer<TestPrintsView> self(this);
+    co_await loadLists();
+    if (!self)
+        co_return;
+    DimsStore* store = dimsStore;
+    co_await store->fetchAll(uidsOf(printers));
+    if (!self)
+        co_return;
+    loading = false;
+    render();
+}
+
+QCoro::Task<> TestPrintsView::fullRefresh() {
+    QPointer<TestPrintsView> self(this);
+    const bool ok = co_await loadLists();
+    if (!self)
+        co_return;
+    if (ok) {
+        DimsStore* store = dimsStore;
+        co_await store->probeAllBatch(uidsOf(printers));
+        if (!self)
+            co_return;
+    }
+    loading = false;
+    render();
+}
+
+QCoro::Task<> TestPrintsView::printDemo(DemoItem demo) {
+    QPointer<TestPrintsView> self(this);
+    if (!selectedPrinterUID)
+        co_return;
+    const auto target = std::find_if(printers.cbegin(), printers.cend(),
+                                     [&](const PrinterDTO& p) { return p.uid == *selectedPrinterUID; });
+    if (target == printers.cend())
+        co_return;
+    const PrinterDTO printer = *target;
+    perRowState[demo.id] = PrintRowState::sending();
+    render();
+
+    // The print is the user's request: once started it goes out even when the screen is left
+    // meanwhile (the copy count is then the one the screen last had); only the marks need the screen.
+    qint64 count = copies;
+    std::optional<QString> error;
+    try {
+        const QString zpl = co_await AgentClient::shared().demoZPL(demo.id, dpi);
+        if (self)
+            count = copies;
+        co_await AgentClient::shared().write(zpl.repeated(count > 1 ? count : 1), printer);
+    } catch (const std::exception& e) {
+        error = describe(e);
+    }
+    if (!self)
+        co_return;
+    if (error) {
+        perRowState[demo.id] = PrintRowState::failed(*error);
+        render();
+        co_return;
+    }
+    perRowState[demo.id] = PrintRowState::sent();
+    render();
+    clearSentLater(demo.id);
+}
+
+QCoro::Task<> TestPrintsView::clearSentLater(QString id) {
+    QPointer<TestPrintsView> self(this);
+    co_await QCoro::sleepFor(sentDuration);
+    if (!self)
+        co_return;
+    if (rowState(id).kind == PrintRowState::Kind::sent) {
+        perRowState[id] = PrintRowState::idle();
+        render();
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the Test prints tests share: a stand-in agent with two printers and three sample labels, a
+// fresh settings cache, and the screen shown and loaded against them.
+
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "DemoRow.h"
+#include "DimsStore.h"
+#include "PrinterRow.h"
+#include "TestPrintsView.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+struct TestPrintsFixture {
+    AgentSim sim;
+    DimsStore store;
+    std::unique_ptr<TestPrintsView> view;
+
+    TestPrintsFixture() {
+        sim.listen(0);
+        AgentClient::setBaseForTesting(sim.baseUrl());
+        SimPrinter usb;
+        usb.uid = QStringLiteral("p1");
+        usb.name = QStringLiteral("Desk printer");
+        usb.connection = QStringLiteral("usb");
+        SimPrinter net = usb;
+        net.uid = QStringLiteral("p2");
+        net.name = QStringLiteral("Warehouse");
+        net.connection = QStringLiteral("network");
+        sim.printers = {usb, net};
+        sim.demos = {{"shipping", "Shipping label", "A 4×6 shipping label", "4″ × 6″"},
+                     {"barcode", "Barcode test", "Code 128 and QR", "2″ × 1″"},
+                     {"text", "Text sizes", "Every font size", "4″ × 2″"}};
+    }
+    ~TestPrintsFixture() { view.reset(); }
+
+    // Creates and shows the screen; returns once its first load has ended.
+    bool showLoaded() {
+        view = std::make_unique<TestPrintsView>(&store);
+        view->resize(760, 900);
+        view->show();
+        return waitIdle();
+    }
+    bool waitIdle() {
+        QTest::qWaitFor([&] { return !view->loading; }, 10000);
+        return !view->loading;
+    }
+
+    DemoRow* row(const QString& id) const {
+        return view->findChild<DemoRow*>(QStringLiteral("demoRow:") + id);
+    }
+    QPushButton* printButton(const QString& id) const {
+        DemoRow* r = row(id);
+        return r ? r->printButton() : nullptr;
+    }
+    PrinterRow* printerRow(const QString& uid) const {
+        return view->findChild<PrinterRow*>(QStringLiteral("printerRow:") + uid);
+    }
+    QWidget* shown(const char* name) const { return view->findChild<QWidget*>(QLatin1String(name)); }
+    bool showing(const char* name) const {
+        QWidget* w = shown(name);
+        return w && w->isVisibleTo(view.get());
+    }
+    TestPrintsView::PrintRowState::Kind kind(const QString& id) const { return view->rowState(id).kind; }
+
+    // The "data" text of every "/write" the stand-in received, in order.
+    QStringList writtenData() const {
+        QStringList out;
+        for (const SimRequest& r : sim.requests(QStringLiteral("/write")))
+            out << QJsonDocument::fromJson(r.body).object().value("data").toString();
+        return out;
+    }
+};

@@ -11,6 +11,8 @@
 #include <QUrlQuery>
 #include <QtConcurrent>
 
+#include <numeric>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -28,6 +30,8 @@ constexpr int connectionsPerManager = 6;
 
 // Bodies above this are parsed on a worker thread so that the window keeps drawing meanwhile.
 constexpr qsizetype parseOffThreadBytes = 1024 * 1024;
+
+qint64 replyLimit = AgentClient::maxReplyBytes;
 
 // A token file larger than this is not a token (and reading it whole could take for ever).
 constexpr qint64 maxTokenBytes = 64 * 1024;
@@ -61,8 +65,12 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
 }
 
-QString megabytes(qint64 bytes) {
-    return QString::number(bytes / (1024 * 1024));
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024)
+        return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
 }
 
 } // namespace
@@ -106,14 +114,14 @@ struct AgentClient::ReplyGuard {
         if (tooLarge)
             return;
         body += reply->readAll();
-        if (body.size() > maxReplyBytes) {
+        if (body.size() > replyLimit) {
             body.clear();
             refuse();
         }
     }
     void checkAnnouncedLength() {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxReplyBytes)
+        if (length.isValid() && length.toLongLong() > replyLimit)
             refuse();
     }
 };
@@ -233,8 +241,8 @@ QCoro::Task<QByteArray> AgentClient::send(Request request) {
 
     if (guard.tooLarge)
         throw TransportError(TransportError::Kind::ReplyTooLarge,
-                             QStringLiteral("The agent's reply is larger than %1 MB and was not read.")
-                                 .arg(megabytes(maxReplyBytes)));
+                             QStringLiteral("The agent's reply is larger than %1 and was not read.")
+                                 .arg(sizeText(replyLimit)));
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

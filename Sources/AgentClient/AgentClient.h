@@ -61,6 +61,10 @@ public:
     static void setTimeoutsForTesting(std::chrono::milliseconds session, std::chrono::milliseconds request,
                                       std::chrono::milliseconds diagnostics);
     static void setTokenForTesting(std::optional<QString> token);
+    // Lowers the reply cap for tests (0 restores maxReplyBytes).
+    static void setReplyLimitForTesting(qint64 bytes);
+    // Requests whose reply is still held by the client; 0 once every reply has been released.
+    int requestsInFlight() const;
 
     struct Request {
         QByteArray method = "GET";

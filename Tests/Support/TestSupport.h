@@ -3,8 +3,8 @@
 // Helpers shared by the tests. QCoro::waitFor hangs when the task throws, so tests run tasks to
 // completion with their own deadline and get the exception rethrown.
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTest>
@@ -16,7 +16,8 @@
 namespace TestSupport {
 
 namespace detail {
-template <class T> QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>* out, std::exception_ptr* err, bool* done) {
+template <class T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>* out, std::exception_ptr* err, bool* done) {
     try {
         *out = co_await std::move(task);
     } catch (...) {
@@ -61,6 +62,17 @@ inline void run(QCoro::Task<> task, int timeoutMs = 15000) {
     detail::spinUntil(done, timeoutMs);
     if (err)
         std::rethrow_exception(err);
+}
+
+// Runs the task and returns the E it threw; nullopt when it succeeded. Another exception propagates
+// (QtTest reports it as a failure).
+template <class E, class T> std::optional<E> thrown(QCoro::Task<T> task, int timeoutMs = 15000) {
+    try {
+        run(std::move(task), timeoutMs);
+    } catch (const E& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 } // namespace TestSupport

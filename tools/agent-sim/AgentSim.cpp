@@ -242,10 +242,16 @@ void AgentSim::releaseHeld() {
 }
 
 void AgentSim::dropHeld() {
+    // A connection closed before any byte of the reply makes QNetworkAccessManager send the
+    // request again; cutting the reply short after its first bytes is a failure it reports.
     const QList<Impl::Held> held = std::exchange(d->held, {});
-    for (const Impl::Held& h : held)
-        if (h.socket)
-            h.socket->abort();
+    for (const Impl::Held& h : held) {
+        if (!h.socket || h.socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        h.socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"cut");
+        h.socket->disconnectFromHost();
+    }
 }
 
 QList<SimRequest> AgentSim::requests() const {

@@ -99,7 +99,8 @@ struct SimFault {
     enum class Kind {
         Status,  // answer `status` with `body` (and `contentType`)
         Never,   // accept the request and never answer
-        Hold,    // keep the reply until releaseHeld(); then the normal reply (or Status if set)
+        Hold,    // keep the reply until releaseHeld(); then the normal reply, or what a Status or
+                 // Garbage fault set for the path meanwhile answers
         Garbage, // 200 with a body that is not JSON
         Delay,   // the normal reply after `delay`
     };
@@ -148,7 +149,7 @@ public:
     void clearFaults();
     int heldCount() const;
     void releaseHeld(); // answer every held request now
-    void dropHeld();    // close held connections without answering
+    void dropHeld();    // cut each held reply short and close its connection: the request fails
 
     // --- what arrived ---
     QList<SimRequest> requests() const;

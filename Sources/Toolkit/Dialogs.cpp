@@ -69,7 +69,6 @@ SheetFrame::SheetFrame(QWidget* parent, int width, const QString& title, const Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);
-    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     auto* header = new QHBoxLayout;
     auto* titleLabel = label(title, TextStyle::Title2, Weight::Bold);
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));

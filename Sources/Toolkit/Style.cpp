@@ -51,11 +51,23 @@ bool isDarkPalette() {
     return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
 }
 
+// Some platforms (offscreen, minimal) answer the fixed-font query with a proportional font.
+QFont monospaceFont() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(f).fixedPitch()) {
+        f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
+                       QStringLiteral("monospace")});
+        f.setStyleHint(QFont::TypeWriter);
+        f.setFixedPitch(true);
+    }
+    return f;
+}
+
 } // namespace
 
 QFont font(TextStyle style, Weight weight, bool mono) {
     const QFont base = QApplication::font();
-    QFont f = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : base;
+    QFont f = mono ? monospaceFont() : base;
     const qreal factor = relativeSize(style) / 13.0;
     if (base.pixelSize() > 0)
         f.setPixelSize(qMax(1, qRound(base.pixelSize() * factor)));

@@ -1,0 +1,212 @@
+#include "Seams.h"
+#include "Style.h"
+#include "Symbols.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Tk;
+
+class TestToolkit : public QObject {
+    Q_OBJECT
+
+    // A sheet shown over a parent window, as the screens open them.
+    struct SheetFixture {
+        QWidget window;
+        QPointer<SheetFrame> sheet;
+        QPushButton* cancel = nullptr;
+        BusyButton* save = nullptr;
+        SheetFixture() {
+            window.resize(600, 400);
+            window.show();
+            sheet = new SheetFrame(&window, 460, QStringLiteral("Print quality"),
+                                   QStringLiteral("Zebra <b>x</b>"));
+            sheet->body()->addWidget(new QLineEdit(sheet));
+            cancel = sheet->addCancelButton();
+            save = sheet->addDefaultButton(QStringLiteral("Save"));
+            sheet->open();
+        }
+    };
+
+private slots:
+    void everySymbolDrawsWithoutATheme() {
+        QIcon::setThemeName(QStringLiteral("no-such-theme"));
+        const QStringList names = knownSymbols() << QStringLiteral("not.a.symbol");
+        for (const QString& name : names) {
+            const QImage img = symbol(name, Qt::red).pixmap(32, 32).toImage();
+            bool painted = false;
+            for (int y = 0; y < img.height() && !painted; ++y)
+                for (int x = 0; x < img.width() && !painted; ++x)
+                    painted = qAlpha(img.pixel(x, y)) > 0;
+            QVERIFY2(painted, qPrintable(name));
+        }
+        QLabel* l = symbolLabel(QStringLiteral("globe"));
+        QCOMPARE(l->property("symbol").toString(), QStringLiteral("globe"));
+        delete l;
+    }
+
+    void stylesScaleWithTheApplicationFont() {
+        const QFont body = font(TextStyle::Body);
+        QVERIFY(font(TextStyle::LargeTitle).pointSizeF() > 1.8 * body.pointSizeF());
+        QVERIFY(font(TextStyle::Caption2).pointSizeF() < body.pointSizeF());
+        QCOMPARE(font(TextStyle::Headline).weight(), QFont::DemiBold);
+        QCOMPARE(font(TextStyle::Headline).pointSizeF(), body.pointSizeF());
+        QVERIFY(QFontInfo(font(TextStyle::Body, Weight::Regular, true)).fixedPitch());
+    }
+
+    void labelsArePlainText() {
+        QLabel* l = label(QStringLiteral("<b>agent</b> name"));
+        QCOMPARE(l->textFormat(), Qt::PlainText);
+        delete l;
+        GroupBox* box =
+            failureBox(QStringLiteral("Couldn't load printers"), QStringLiteral("<i>refused</i>"));
+        QCOMPARE(box->findChild<QLabel*>(QStringLiteral("errorText"))->textFormat(), Qt::PlainText);
+        delete box;
+    }
+
+    void darkPaletteKeepsColoursReadable() {
+        const QPalette saved = QApplication::palette();
+        QPalette dark = saved;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+        QApplication::setPalette(dark);
+        for (Color c : {Color::Red, Color::Blue, Color::Indigo, Color::Purple, Color::Gray, Color::Secondary})
+            QVERIFY2(color(c).lightness() > 110, qPrintable(color(c).name()));
+        QApplication::setPalette(saved);
+        for (Color c : {Color::Green, Color::Orange, Color::Teal})
+            QVERIFY2(color(c).lightness() < 140, qPrintable(color(c).name()));
+    }
+
+    // However a sheet ends, closed() comes exactly once and the sheet deletes itself.
+    void sheetClosesOnce_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("cancel button") << "cancel";
+        QTest::newRow("return") << "return";
+        QTest::newRow("accept then reject") << "twice";
+        QTest::newRow("window close") << "close";
+    }
+    void sheetClosesOnce() {
+        QFETCH(QString, how);
+        SheetFixture f;
+        QSignalSpy closed(f.sheet.data(), &SheetFrame::closed);
+        // The default button is the owner's to wire: here it ends the sheet, as a successful save does.
+        connect(f.save, &QPushButton::clicked, f.sheet.data(), &QDialog::accept);
+        QCOMPARE(f.sheet->findChild<QLabel*>(QStringLiteral("sheetPrinterName"))->textFormat(),
+                 Qt::PlainText);
+        QCOMPARE(f.sheet->width(), 460);
+        if (how == "escape")
+            QTest::keyClick(f.sheet->findChild<QLineEdit*>(), Qt::Key_Escape);
+        else if (how == "cancel")
+            f.cancel->click();
+        else if (how == "return")
+            QTest::keyClick(f.sheet->findChild<QLineEdit*>(), Qt::Key_Return);
+        else if (how == "twice") {
+            f.sheet->accept();
+            f.sheet->reject();
+        } else
+            f.sheet->close();
+        QCOMPARE(closed.count(), 1);
+        QTRY_VERIFY(f.sheet.isNull());
+    }
+
+    void returnIgnoredWhileDefaultButtonUnavailable() {
+        SheetFixture f;
+        QSignalSpy saved(f.save, &QPushButton::clicked);
+        f.save->setEnabled(false);
+        QTest::keyClick(f.sheet->findChild<QLineEdit*>(), Qt::Key_Return);
+        f.save->setEnabled(true);
+        f.save->setBusy(true);
+        QTest::keyClick(f.sheet->findChild<QLineEdit*>(), Qt::Key_Return);
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(f.save->text().isEmpty());
+        f.save->setBusy(false);
+        QCOMPARE(f.save->text(), QStringLiteral("Save"));
+        QTest::keyClick(f.sheet->findChild<QLineEdit*>(), Qt::Key_Return);
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!f.sheet.isNull()); // the owner decides whether a save ends the sheet
+    }
+
+    void confirmationDialogAnswers_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirm button") << "confirm" << true;
+        QTest::newRow("cancel button") << "cancel" << false;
+        QTest::newRow("escape") << "escape" << false;
+    }
+    void confirmationDialogAnswers() {
+        QFETCH(QString, how);
+        QFETCH(bool, confirm);
+        QWidget window;
+        window.show();
+        QPointer<ConfirmationDialog> d = new ConfirmationDialog(
+            &window, QStringLiteral("Remove printer?"), QStringLiteral("It goes."), QStringLiteral("Remove"));
+        QSignalSpy confirmed(d.data(), &ConfirmationDialog::confirmed);
+        QSignalSpy cancelled(d.data(), &ConfirmationDialog::cancelled);
+        d->open();
+        QVERIFY(d->isVisible()); // open() returned: nothing blocks
+        if (how == "confirm")
+            d->confirmButton()->click();
+        else if (how == "cancel")
+            d->cancelButton()->click();
+        else
+            QTest::keyClick(d.data(), Qt::Key_Escape);
+        QCOMPARE(confirmed.count(), confirm ? 1 : 0);
+        QCOMPARE(cancelled.count(), confirm ? 0 : 1);
+        QTRY_VERIFY(d.isNull());
+    }
+
+    void stepperClampsAndDisablesAtTheEnds() {
+        CaptionStepper s;
+        s.setRange(1, 3);
+        QSignalSpy changed(&s, &CaptionStepper::valueChanged);
+        s.setValue(10);
+        QCOMPARE(s.value(), 3);
+        QVERIFY(!s.incrementButton()->isEnabled());
+        s.decrementButton()->click();
+        s.decrementButton()->click();
+        QCOMPARE(s.value(), 1);
+        QVERIFY(!s.decrementButton()->isEnabled());
+        QCOMPARE(changed.count(), 3);
+    }
+
+    void disclosureAndPickerReportUserChanges() {
+        DisclosureGroup g(QStringLiteral("More details"));
+        QSignalSpy expanded(&g, &DisclosureGroup::expandedChanged);
+        g.show();
+        QWidget* body = g.findChild<QWidget*>(QStringLiteral("disclosureBody"));
+        QVERIFY(!body->isVisible());
+        g.toggleButton()->click();
+        QVERIFY(g.isExpanded() && body->isVisible());
+        g.setExpanded(true); // no change, no signal
+        QCOMPARE(expanded.count(), 1);
+
+        SegmentedPicker p;
+        p.addSegment(QStringLiteral("USB"), QStringLiteral("cable.connector"));
+        p.addSegment(QStringLiteral("Network"));
+        QSignalSpy picked(&p, &SegmentedPicker::currentIndexChanged);
+        QCOMPARE(p.currentIndex(), 0);
+        p.segment(1)->click();
+        QCOMPARE(p.currentIndex(), 1);
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.first().first().toInt(), 1);
+    }
+
+    void seamsCanBeReplacedAndReset() {
+        QString copied;
+        Seams::setPasteboardText = [&](const QString& t) { copied = t; };
+        Seams::setPasteboardText(QStringLiteral("zpl"));
+        QCOMPARE(copied, QStringLiteral("zpl"));
+        Seams::reset();
+        Seams::setPasteboardText(QStringLiteral("real"));
+        QCOMPARE(copied, QStringLiteral("zpl"));
+    }
+};
+
+QTEST_MAIN(TestToolkit)
+#include "tst_toolkit.moc"

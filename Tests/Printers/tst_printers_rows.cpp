@@ -1,0 +1,195 @@
+// The rows of the Printers screen: every line from the printer record and the settings cache, and
+// redrawing in place, one printer at a time.
+
+#include "PrintersFixture.h"
+
+#include "PrinterRow.h"
+
+#include <QToolButton>
+
+using namespace PrintersFixture;
+
+Q_DECLARE_METATYPE(Tk::Color)
+
+class TestPrintersRows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Agent> agent;
+    std::unique_ptr<DimsStore> store;
+
+    AgentSim& sim() { return agent->sim; }
+
+private slots:
+    void init() {
+        agent = std::make_unique<Agent>();
+        store = std::make_unique<DimsStore>();
+    }
+    void cleanup() {
+        store.reset();
+        agent.reset();
+    }
+
+    void lines_data() {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("maker");          // "-" for none
+        QTest::addColumn<QList<qint64>>("dims");     // dpi, head width, label length; empty: the read fails
+        QTest::addColumn<QList<qint64>>("settings"); // x, y, speed, darkness
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<Tk::Color>("badgeColor");
+        QTest::addColumn<bool>("removable");
+        QTest::addColumn<QString>("dimsText");
+        QTest::addColumn<QString>("offsetText");
+        QTest::addColumn<QString>("pill"); // "" for none
+
+        using L = QList<qint64>;
+        QTest::newRow("usb, centred, Default preset")
+            << "usb"
+            << "Example Labs" << L{203, 812, 1218} << L{0, 0, 6, 20} << "cable.connector"
+            << "USB" << Tk::Color::Blue << false
+            << "203 dpi · Max print width: 4.00″ / 102 mm · Label length: 6.00″ / 152 mm"
+            << "Print position: centred (no shift)"
+            << "Default preset";
+        QTest::newRow("dpi 0, shifted right at 203")
+            << "network"
+            << "" << L{0, 812, 1218} << L{8, 0, 6, 21} << "network"
+            << "NETWORK" << Tk::Color::Purple << true
+            << "Max print width: 4.00″ / 102 mm · Label length: 6.00″ / 152 mm"
+            << "Print shifted: 8 dots right (0.04″ / 1.0 mm) · centred"
+            << "";
+        QTest::newRow("all unknown") << "bluetooth"
+                                     << "-" << L{0, 0, 0} << L{0, -40, 4, 20}
+                                     << "dot.radiowaves.left.and.right"
+                                     << "BLUETOOTH" << Tk::Color::Indigo << false
+                                     << "Label size unknown — try Calibrate, or click the refresh icon ↻"
+                                     << "Print shifted: centred · 40 dots up (0.20″ / 5.0 mm)"
+                                     << "Barcodes preset";
+        QTest::newRow("lengths 0, at 300 dpi")
+            << "usb"
+            << "-" << L{300, 0, 0} << L{0, -40, 14, 15} << "cable.connector"
+            << "USB" << Tk::Color::Blue << false << "300 dpi"
+            << "Print shifted: centred · 40 dots up (0.13″ / 3.4 mm)"
+            << "Speed preset";
+        QTest::newRow("no geometry: 203 for the offset")
+            << "usb"
+            << "-" << L{} << L{16, 0, 1, 30} << "cable.connector"
+            << "USB" << Tk::Color::Blue << false << "Reading printer info…"
+            << "Print shifted: 16 dots right (0.08″ / 2.0 mm) · centred"
+            << "Quality preset";
+        QTest::newRow("Network in other letter case is USB")
+            << "Network"
+            << "-" << L{203, 812, 0} << L{0, 0, 6, 20} << "cable.connector"
+            << "NETWORK" << Tk::Color::Blue << false << "203 dpi · Max print width: 4.00″ / 102 mm"
+            << "Print position: centred (no shift)"
+            << "Default preset";
+    }
+    void lines() {
+        QFETCH(QString, connection);
+        QFETCH(QString, maker);
+        QFETCH(QList<qint64>, dims);
+        QFETCH(QList<qint64>, settings);
+
+        SimPrinter p = printer("p1", "Printer One", connection);
+        if (maker != "-")
+            p.manufacturer = maker;
+        if (dims.isEmpty()) {
+            p.dpi = 600; // never read: the geometry request fails
+            sim().setFault("/__printers/*/dims", {.kind = SimFault::Kind::Status, .status = 500});
+        } else {
+            p.dpi = dims[0];
+            p.headWidthDots = dims[1];
+            p.labelLengthDots = dims[2];
+        }
+        p.xDots = settings[0];
+        p.yDots = settings[1];
+        p.speed = settings[2];
+        p.darkness = settings[3];
+        sim().printers = {p};
+
+        auto view = openScreen(store.get());
+        QWidget* r = row(*view, "p1");
+        QVERIFY(r);
+        QVERIFY(!shown(r, "qualityLabel")); // a plain load does not read the quality
+        QVERIFY(!shown(r, "qualityPill"));
+        TestSupport::run(store->fetchQuality("p1"));
+
+        QTEST(child(r, "connectionIcon")->property("symbol").toString(), "symbol");
+        QTEST(text(r, "connectionBadge"), "badge");
+        QFETCH(Tk::Color, badgeColor);
+        QCOMPARE(child<Tk::Pill>(r, "connectionBadge")->tint(), Tk::color(badgeColor));
+        QTEST(shown(r, "removeButton"), "removable");
+        QCOMPARE(shown(r, "manufacturerLabel"), maker != "-" && !maker.isEmpty());
+        QCOMPARE(text(r, "uidLabel"), QStringLiteral("p1"));
+        QTEST(text(r, "dimsLabel"), "dimsText");
+        QTEST(shownText(r, "offsetLabel"), "offsetText");
+        QCOMPARE(
+            shownText(r, "qualityLabel"),
+            QStringLiteral("Print quality: Speed %1 ips · Darkness %2").arg(settings[2]).arg(settings[3]));
+        QTEST(shownText(r, "qualityPill"), "pill");
+    }
+
+    // A store for one printer redraws that row in place; the other rows and the list stay as they are.
+    void storeRedrawsOnlyItsRow() {
+        sim().printers = {printer("a", "Alpha", "network"), printer("b", "Beta")};
+        auto view = openScreen(store.get());
+        QWidget* a = row(*view, "a");
+        QWidget* b = row(*view, "b");
+        QVERIFY(shown(a, "offsetLabel"));
+
+        store->removeOffset("a");
+        QVERIFY(!shown(a, "offsetLabel"));
+        QVERIFY(shown(b, "offsetLabel"));
+
+        // A reload with the same printers keeps every row widget.
+        sim().printer("a")->summary = "Paused";
+        TestSupport::run(view->load());
+        QCOMPARE(row(*view, "a"), a);
+        QCOMPARE(row(*view, "b"), b);
+        QCOMPARE(text(a, "statusSummary"), QStringLiteral("Paused"));
+
+        // A printer that went away loses its row; the others keep theirs.
+        sim().printers.removeFirst();
+        TestSupport::run(view->load());
+        QVERIFY(!row(*view, "a"));
+        QCOMPARE(row(*view, "b"), b);
+    }
+
+    // The re-read icon drops geometry and offset at once, then reads both again; quality stays.
+    void rereadButton() {
+        SimPrinter p = printer("a", "Alpha");
+        p.xDots = 8;
+        sim().printers = {p};
+        auto view = openScreen(store.get());
+        TestSupport::run(store->fetchQuality("a"));
+        QWidget* r = row(*view, "a");
+        sim().setFault("/__printers/a/dims", {.kind = SimFault::Kind::Hold});
+        sim().printer("a")->dpi = 300;
+        sim().clearRequests();
+
+        QTest::mouseClick(child<QToolButton>(r, "rereadButton"), Qt::LeftButton);
+        QCOMPARE(text(r, "dimsLabel"), QStringLiteral("Reading printer info…"));
+        QVERIFY(!shown(r, "offsetLabel"));
+        QVERIFY(shown(r, "qualityLabel"));
+        QTRY_COMPARE(sim().heldCount(), 1);
+        sim().releaseHeld();
+        QTRY_VERIFY(text(r, "dimsLabel").startsWith("300 dpi"));
+        QTRY_VERIFY(shown(r, "offsetLabel"));
+        QCOMPARE(text(r, "offsetLabel"),
+                 QStringLiteral("Print shifted: 8 dots right (0.03″ / 0.7 mm) · centred"));
+        QCOMPARE(sim().count("/__printers/a/quality"), 0);
+    }
+
+    void offsetAndQualityTexts() {
+        DimsResponse at300{300, 0, 0};
+        QCOMPARE(PrinterRow::offsetText(OffsetResponse{0, 0}, &at300),
+                 QStringLiteral("Print position: centred (no shift)"));
+        DimsResponse noDpi{0, 812, 0};
+        QCOMPARE(PrinterRow::offsetText(OffsetResponse{203, 0}, &noDpi),
+                 QStringLiteral("Print shifted: 203 dots right (1.00″ / 25.4 mm) · centred"));
+        QCOMPARE(PrinterRow::qualityText(QualityResponse{14, 15}),
+                 QStringLiteral("Print quality: Speed 14 ips · Darkness 15"));
+    }
+};
+
+QTEST_MAIN(TestPrintersRows)
+#include "tst_printers_rows.moc"

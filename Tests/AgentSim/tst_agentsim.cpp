@@ -67,6 +67,19 @@ Answer wait(QNetworkReply* reply, int ms = 10000) {
     return a;
 }
 
+SimFault faultOf(SimFault::Kind kind, std::chrono::milliseconds delay = {}) {
+    SimFault fault;
+    fault.kind = kind;
+    fault.delay = delay;
+    return fault;
+}
+
+SimFault statusFault(int status) {
+    SimFault fault;
+    fault.status = status;
+    return fault;
+}
+
 QStringList keys(const QJsonObject& o) {
     QStringList k = o.keys();
     k.sort();
@@ -419,8 +432,7 @@ private slots:
     }
 
     void faultKinds() {
-        SimFault garbage;
-        garbage.kind = SimFault::Kind::Garbage;
+        SimFault garbage = faultOf(SimFault::Kind::Garbage);
         garbage.remaining = 1;
         sim->setFault("/available", garbage);
         const Answer g = call("GET", "/available");
@@ -430,9 +442,7 @@ private slots:
         QVERIFY(error.error != QJsonParseError::NoError);
         QCOMPARE(call("GET", "/available").json().keys(), QStringList{"printer"}); // remaining used up
 
-        SimFault delay;
-        delay.kind = SimFault::Kind::Delay;
-        delay.delay = 300ms;
+        const SimFault delay = faultOf(SimFault::Kind::Delay, 300ms);
         sim->setFault("/__info", delay);
         QNetworkReply* slow = send(nam, "GET", makeRequest(sim->baseUrl(), "/__info"));
         QTRY_COMPARE(sim->count("/__info"), 1);
@@ -440,10 +450,8 @@ private slots:
         QCOMPARE(wait(slow).status, 200);
 
         // Later faults win; "*" matches across slashes.
-        SimFault first;
-        first.status = 502;
-        SimFault second;
-        second.status = 503;
+        const SimFault first = statusFault(502);
+        const SimFault second = statusFault(503);
         sim->setFault("*", first);
         sim->setFault("/__printers/*", second);
         QCOMPARE(call("GET", "/__printers/a/b/status").status, 503);
@@ -451,8 +459,7 @@ private slots:
         sim->clearFaults();
         QCOMPARE(call("GET", "/__origins").status, 200);
 
-        SimFault never;
-        never.kind = SimFault::Kind::Never;
+        SimFault never = faultOf(SimFault::Kind::Never);
         sim->setFault("/__autostart", never);
         QNetworkRequest r = makeRequest(sim->baseUrl(), "/__autostart");
         r.setTransferTimeout(300);
@@ -462,8 +469,7 @@ private slots:
     }
 
     void heldReplies() {
-        SimFault hold;
-        hold.kind = SimFault::Kind::Hold;
+        SimFault hold = faultOf(SimFault::Kind::Hold);
         sim->setFault("/__origins", hold);
         QNetworkReply* first = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
         QNetworkReply* second = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
@@ -480,8 +486,7 @@ private slots:
         // A status fault set meanwhile decides the released reply.
         QNetworkReply* third = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
         QTRY_COMPARE(sim->heldCount(), 1);
-        SimFault failure;
-        failure.status = 503;
+        const SimFault failure = statusFault(503);
         sim->setFault("/__origins", failure);
         sim->releaseHeld();
         QCOMPARE(wait(third).status, 503);
@@ -500,12 +505,9 @@ private slots:
 
     // The client hangs up while its reply is held (or delayed): the late answer goes nowhere.
     void lateAnswerAfterHangUp() {
-        SimFault hold;
-        hold.kind = SimFault::Kind::Hold;
+        SimFault hold = faultOf(SimFault::Kind::Hold);
         sim->setFault("/__info", hold);
-        SimFault delay;
-        delay.kind = SimFault::Kind::Delay;
-        delay.delay = 100ms;
+        const SimFault delay = faultOf(SimFault::Kind::Delay, 100ms);
         sim->setFault("/available", delay);
 
         QNetworkReply* held = nam.get(makeRequest(sim->baseUrl(), "/__info"));
@@ -526,11 +528,9 @@ private slots:
 
     // Destroying the stand-in with requests still unanswered closes them without a crash.
     void destroyWithPendingRequests() {
-        SimFault hold;
-        hold.kind = SimFault::Kind::Hold;
+        SimFault hold = faultOf(SimFault::Kind::Hold);
         sim->setFault("/__info", hold);
-        SimFault never;
-        never.kind = SimFault::Kind::Never;
+        SimFault never = faultOf(SimFault::Kind::Never);
         sim->setFault("/available", never);
         sim->setDelay(200ms);
         QNetworkReply* held = nam.get(makeRequest(sim->baseUrl(), "/__info"));

@@ -1,0 +1,113 @@
+#include "LogsModel.h"
+
+LogsModel::LogsModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void LogsModel::setEntries(const QList<UnifiedLogEntry>& oldestFirst) {
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(oldestFirst.size());
+    for (auto it = oldestFirst.crbegin(); it != oldestFirst.crend(); ++it)
+        m_rows.append(*it);
+    m_expanded.fill(false, m_rows.size());
+    if (!m_expandedIds.isEmpty()) {
+        QSet<QString> stillListed;
+        for (int row = 0; row < m_rows.size(); ++row) {
+            if (m_rows[row].isZpl() && m_expandedIds.contains(m_rows[row].id())) {
+                m_expanded[row] = true;
+                stillListed.insert(m_rows[row].id());
+            }
+        }
+        m_expandedIds = std::move(stillListed);
+    }
+    endResetModel();
+}
+
+const UnifiedLogEntry* LogsModel::entry(const QModelIndex& index) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return nullptr;
+    return &m_rows[index.row()];
+}
+
+QList<int> LogsModel::expandedRows() const {
+    QList<int> rows;
+    if (m_expandedIds.isEmpty())
+        return rows;
+    for (int row = 0; row < m_expanded.size(); ++row) {
+        if (m_expanded[row])
+            rows.append(row);
+    }
+    return rows;
+}
+
+int LogsModel::rowOf(const UnifiedLogEntry& wanted) const {
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const UnifiedLogEntry& e = m_rows[row];
+        if (e.kind() == wanted.kind() && e.msecs() == wanted.msecs() && e.id() == wanted.id())
+            return row;
+    }
+    return -1;
+}
+
+int LogsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant LogsModel::data(const QModelIndex& index, int role) const {
+    const UnifiedLogEntry* e = entry(index);
+    if (!e)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return e->isZpl() ? e->zplRecord().uid : e->agentLine().message;
+    case Qt::ToolTipRole:
+        return {};
+    case IdRole:
+        return e->id();
+    case KindRole:
+        return int(e->kind());
+    case ExpandedRole:
+        return bool(m_expanded[index.row()]);
+    case PlainTextRole:
+        return e->plainText();
+    default:
+        return {};
+    }
+}
+
+bool LogsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const UnifiedLogEntry* e = entry(index);
+    if (!e || role != ExpandedRole || !e->isZpl())
+        return false;
+    const bool expanded = value.toBool();
+    if (m_expanded[index.row()] == expanded)
+        return true;
+    // Rows sharing an id (identical records) expand and collapse together.
+    const QString id = e->id();
+    if (expanded)
+        m_expandedIds.insert(id);
+    else
+        m_expandedIds.remove(id);
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].isZpl() && m_expanded[row] != expanded && m_rows[row].id() == id) {
+            m_expanded[row] = expanded;
+            emit dataChanged(this->index(row), this->index(row), {ExpandedRole});
+        }
+    }
+    return true;
+}
+
+Qt::ItemFlags LogsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QHash<int, QByteArray> LogsModel::roleNames() const {
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IdRole, "entryId");
+    names.insert(KindRole, "kind");
+    names.insert(ExpandedRole, "expanded");
+    names.insert(PlainTextRole, "plainText");
+    return names;
+}

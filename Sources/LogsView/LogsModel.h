@@ -1,0 +1,44 @@
+#pragma once
+
+// The visible timeline as a list model, newest first. A reload or a search replaces every row (a
+// reset); what a row keeps across that — whether a ZPL packet is expanded — is held by entry id.
+
+#include "UnifiedLogEntry.h"
+
+#include <QAbstractListModel>
+#include <QSet>
+
+class LogsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1, // UnifiedLogEntry::id
+        KindRole,                  // int(UnifiedLogEntry::Kind)
+        ExpandedRole,              // bool; settable on ZPL rows
+        PlainTextRole,             // the export line(s)
+    };
+
+    explicit LogsModel(QObject* parent = nullptr);
+
+    // Shows `oldestFirst` newest first. Expanded packets stay expanded while they are listed; one
+    // that leaves the list starts collapsed when it comes back.
+    void setEntries(const QList<UnifiedLogEntry>& oldestFirst);
+    const UnifiedLogEntry& entry(int row) const { return m_rows[row]; }
+    const UnifiedLogEntry* entry(const QModelIndex& index) const;
+    bool isExpanded(int row) const { return m_expanded[row]; }
+    // Rows of the expanded packets, top to bottom.
+    QList<int> expandedRows() const;
+    // The row showing the same entry (same kind, time and id), or -1.
+    int rowOf(const UnifiedLogEntry& entry) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<UnifiedLogEntry> m_rows; // newest first
+    QList<bool> m_expanded;        // per row
+    QSet<QString> m_expandedIds;
+};

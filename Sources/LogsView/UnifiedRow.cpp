@@ -1,0 +1,356 @@
+#include "UnifiedRow.h"
+
+#include "LogsModel.h"
+#include "Style.h"
+#include "Symbols.h"
+#include "TimelineView.h"
+#include "Widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int zplPadX = 12, zplPadY = 10, agentPadY = 8, spacing = 8, stackSpacing = 4;
+constexpr int chevronSize = 14, maxMessageLines = 3;
+constexpr int scrollMin = 80, scrollMax = 240, zplTextPadding = 8;
+
+QColor withAlpha(QColor c, qreal alpha) {
+    c.setAlphaF(c.alphaF() * alpha);
+    return c;
+}
+
+} // namespace
+
+UnifiedRow::UnifiedRow(QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_monoCaption(Tk::font(Tk::TextStyle::Caption, Tk::Weight::Regular, true))
+    , m_monoCallout(Tk::font(Tk::TextStyle::Callout, Tk::Weight::Regular, true))
+    , m_caption(Tk::font(Tk::TextStyle::Caption))
+    , m_caption2(Tk::font(Tk::TextStyle::Caption2)) {}
+
+int UnifiedRow::blockHeaderHeight() {
+    static const int height = [] {
+        QToolButton probe;
+        probe.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        probe.setAutoRaise(true);
+        probe.setText(QStringLiteral("Copy ZPL"));
+        probe.setFont(Tk::font(Tk::TextStyle::Caption));
+        return probe.sizeHint().height();
+    }();
+    return height;
+}
+
+int UnifiedRow::lineHeight(const QFont& f) const {
+    return QFontMetrics(f).height();
+}
+
+int UnifiedRow::pillHeight() const {
+    return QFontMetrics(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold)).height() + 4;
+}
+
+const QPixmap& UnifiedRow::pill(const QString& text, Tk::Color color, qreal dpr) const {
+    const QString key = text + u'|' + QString::number(dpr) + u'|' + Tk::color(color).name(QColor::HexArgb);
+    auto it = m_pills.find(key);
+    if (it == m_pills.end()) {
+        // The toolkit's pill, drawn once into a pixmap and reused by every row.
+        Tk::Pill widget(text, Tk::color(color));
+        widget.setFont(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold));
+        widget.setContentsMargins(6, 2, 6, 2);
+        widget.resize(widget.sizeHint().width(), pillHeight());
+        QPixmap pm(widget.size() * dpr);
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        widget.render(&pm, QPoint(), QRegion(), QWidget::DrawChildren);
+        it = m_pills.insert(key, pm);
+    }
+    return *it;
+}
+
+void UnifiedRow::rowBackground(QPainter* p, const QRect& rect, const QColor& color, bool selected) const {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(withAlpha(color, selected ? 0.12 : 0.04));
+    p->drawRoundedRect(QRectF(rect), 8, 8);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect), 8, 8);
+    p->setClipPath(clip);
+    p->setBrush(withAlpha(color, 0.6));
+    p->drawRoundedRect(QRectF(rect.left(), rect.top(), 3, rect.height()), 1.5, 1.5);
+    p->restore();
+}
+
+int UnifiedRow::messageWidth(const QRect& rect) const {
+    const int timeWidth = QFontMetrics(m_monoCaption).horizontalAdvance(QStringLiteral("00:00:00"));
+    const int pillWidth = pill(QStringLiteral("AGENT"), Tk::Color::Green, 1.0).width();
+    return qMax(40, rect.width() - 2 * zplPadX - timeWidth - pillWidth - 2 * spacing);
+}
+
+int UnifiedRow::messageLines(const QString& message, int width) const {
+    if (!message.contains(u'\n')) {
+        auto it = m_advances.constFind(message);
+        if (it == m_advances.constEnd()) {
+            if (m_advances.size() > 8192)
+                m_advances.clear();
+            it = m_advances.insert(message, QFontMetrics(m_monoCallout).horizontalAdvance(message));
+        }
+        if (*it <= width)
+            return 1;
+    }
+    QTextLayout layout(message, m_monoCallout);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    while (lines < maxMessageLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return qMax(1, lines);
+}
+
+int UnifiedRow::errorHeight(const QString& error, int width) const {
+    return QFontMetrics(m_caption)
+        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWrapAnywhere, error)
+        .height();
+}
+
+int UnifiedRow::zplBlockHeight(const ZplLogEntry& z, int width) const {
+    // The ZPL wraps anywhere in a monospaced font, so its line count follows from the characters.
+    const QFontMetrics fm(m_monoCaption);
+    const int perLine = qMax(1, (width - 2 * zplTextPadding - 4) / qMax(1, fm.horizontalAdvance(u'M')));
+    qint64 lines = 0;
+    for (QStringView line : QStringView(z.zpl).tokenize(u'\n')) {
+        lines += qMax<qint64>(1, (line.size() + perLine - 1) / perLine);
+        if (lines * fm.height() > scrollMax)
+            break;
+    }
+    const int textHeight = int(qMin<qint64>(lines * fm.height(), scrollMax)) + 2 * zplTextPadding + 4;
+    return blockHeaderHeight() + stackSpacing + qBound(scrollMin, textHeight, scrollMax);
+}
+
+int UnifiedRow::rowHeight(const UnifiedLogEntry& entry, bool expanded, int width) const {
+    if (!entry.isZpl()) {
+        const int lines = messageLines(entry.agentLine().message, messageWidth(QRect(0, 0, width, 0)));
+        const int content = qMax(lines * lineHeight(m_monoCallout), pillHeight());
+        return agentPadY * 2 + content + rowGap;
+    }
+    const ZplLogEntry& z = entry.zplRecord();
+    const int inner = width - 2 * zplPadX;
+    int height = zplPadY * 2 + std::max({lineHeight(m_monoCaption), pillHeight(), chevronSize});
+    if (z.origin && !z.origin->isEmpty())
+        height += stackSpacing + lineHeight(m_caption);
+    if (expanded)
+        height += stackSpacing + zplBlockHeight(z, inner);
+    if (z.error && !z.error->isEmpty())
+        height += stackSpacing + errorHeight(*z.error, inner);
+    return height + rowGap;
+}
+
+QSize UnifiedRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const LogsModel*>(index.model());
+    const UnifiedLogEntry* entry = model ? model->entry(index) : nullptr;
+    if (!entry)
+        return {};
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    return {width, rowHeight(*entry, model->isExpanded(index.row()), width)};
+}
+
+UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool expanded,
+                                          const QRect& rect) const {
+    Geometry g;
+    g.background = rect.adjusted(0, 0, 0, -rowGap);
+    const int left = g.background.left() + zplPadX, right = g.background.right() - zplPadX + 1;
+    const QFontMetrics mono(m_monoCaption), cap(m_caption), cap2(m_caption2);
+    if (!entry.isZpl()) {
+        const int top = g.background.top() + agentPadY;
+        const int baseline = top + QFontMetrics(m_monoCallout).ascent();
+        const int timeWidth = mono.horizontalAdvance(QStringLiteral("00:00:00"));
+        g.time = QRect(left, baseline - mono.ascent(), timeWidth, mono.height());
+        const QSize pillSize =
+            pill(QStringLiteral("AGENT"), Tk::Color::Green, 1.0).deviceIndependentSize().toSize();
+        const int pillTop =
+            baseline - 2 - QFontMetrics(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold)).ascent();
+        g.pill = QRect(QPoint(g.time.right() + 1 + spacing, pillTop), pillSize);
+        g.message = QRect(g.pill.right() + 1 + spacing, top, 0, 0);
+        g.message.setRight(right - 1);
+        g.message.setBottom(g.background.bottom() - agentPadY);
+        return g;
+    }
+    const ZplLogEntry& z = entry.zplRecord();
+    int y = g.background.top() + zplPadY;
+    const int lineH = std::max({mono.height(), pillHeight(), chevronSize});
+    auto centred = [&](int x, int w, int h) { return QRect(x, y + (lineH - h) / 2, w, h); };
+    g.time = centred(left, mono.horizontalAdvance(entry.rowTimeText()), mono.height());
+    g.pill = centred(g.time.right() + 1 + spacing, pill(QStringLiteral("ZPL"), Tk::Color::Blue, 1.0).width(),
+                     pillHeight());
+    g.src = centred(g.pill.right() + 1 + spacing, cap2.horizontalAdvance(z.src.toUpper()), cap2.height());
+    g.chevron = centred(right - chevronSize, chevronSize, chevronSize);
+    int trailing = g.chevron.left() - spacing;
+    if (z.error) {
+        const int w = pill(QStringLiteral("Error"), Tk::Color::Red, 1.0).width();
+        g.errorPill = centred(trailing - w, w, pillHeight());
+        trailing = g.errorPill.left() - spacing;
+    }
+    const int bytesWidth = cap.horizontalAdvance(QString::number(z.bytes) + QStringLiteral(" B"));
+    g.bytes = centred(trailing - bytesWidth, bytesWidth, cap.height());
+    const int uidLeft = g.src.right() + 1 + spacing;
+    g.uid = centred(uidLeft, qMax(0, g.bytes.left() - spacing - uidLeft), mono.height());
+    y += lineH;
+    const int inner = right - left;
+    if (z.origin && !z.origin->isEmpty()) {
+        g.origin = QRect(left, y + stackSpacing, inner, cap.height());
+        y = g.origin.bottom() + 1;
+    }
+    if (expanded) {
+        g.block = QRect(left, y + stackSpacing, inner, zplBlockHeight(z, inner));
+        y = g.block.bottom() + 1;
+    }
+    if (z.error && !z.error->isEmpty())
+        g.errorText = QRect(left, y + stackSpacing, inner, errorHeight(*z.error, inner));
+    return g;
+}
+
+bool UnifiedRow::messageHidden(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* view = qobject_cast<const TimelineView*>(option.widget);
+    return view && view->hasMessageOverlay(index);
+}
+
+void UnifiedRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const LogsModel*>(index.model());
+    const UnifiedLogEntry* entry = model ? model->entry(index) : nullptr;
+    if (!entry)
+        return;
+    p->save();
+    if (entry->isZpl())
+        zplRow(p, option, *entry, model->isExpanded(index.row()));
+    else if (!messageHidden(option, index))
+        agentRow(p, option, *entry);
+    else {
+        // The selectable overlay shows the message; paint the rest of the row.
+        QStyleOptionViewItem rest(option);
+        agentRow(p, rest, UnifiedLogEntry::agent(entry->msecs(), QString(), QString()));
+    }
+    p->restore();
+}
+
+void UnifiedRow::zplRow(QPainter* p, const QStyleOptionViewItem& option, const UnifiedLogEntry& entry,
+                        bool expanded) const {
+    const ZplLogEntry& z = entry.zplRecord();
+    const Geometry g = geometry(entry, expanded, option.rect);
+    const qreal dpr = p->device()->devicePixelRatioF();
+    rowBackground(p, g.background, Tk::color(Tk::Color::Blue), option.state & QStyle::State_Selected);
+    const QColor secondary = Tk::color(Tk::Color::Secondary), primary = Tk::color(Tk::Color::Primary);
+    auto text = [&](const QRect& r, const QFont& f, const QColor& c, const QString& s) {
+        p->setFont(f);
+        p->setPen(c);
+        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(f).elidedText(s, Qt::ElideRight, r.width() + 1));
+    };
+    text(g.time, m_monoCaption, secondary, entry.rowTimeText());
+    p->drawPixmap(g.pill.topLeft(), pill(QStringLiteral("ZPL"), Tk::Color::Blue, dpr));
+    text(g.src, m_caption2, secondary, z.src.toUpper());
+    text(g.uid, m_monoCaption, primary, z.uid);
+    text(g.bytes, m_caption, secondary, QString::number(z.bytes) + QStringLiteral(" B"));
+    if (z.error)
+        p->drawPixmap(g.errorPill.topLeft(), pill(QStringLiteral("Error"), Tk::Color::Red, dpr));
+    const QIcon chevron =
+        Tk::symbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), secondary);
+    chevron.paint(p, g.chevron.adjusted(1, 1, -1, -1));
+    if (g.origin.isValid())
+        text(g.origin, m_caption, secondary, *z.origin);
+    if (g.errorText.isValid()) {
+        p->setFont(m_caption);
+        p->setPen(Tk::color(Tk::Color::Red));
+        p->drawText(g.errorText, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, *z.error);
+    }
+    if (g.block.isValid()) {
+        const QRect scroll = g.block.adjusted(0, blockHeaderHeight() + stackSpacing, 0, 0);
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(QColor(0, 0, 0, 15));
+        p->drawRoundedRect(QRectF(scroll), 6, 6);
+    }
+}
+
+void UnifiedRow::drawMessage(QPainter* p, const QRect& r, const QString& message) const {
+    QTextLayout layout(message, m_monoCallout);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    qreal y = 0;
+    bool more = false;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        if (lines.size() == maxMessageLines) {
+            more = true;
+            break;
+        }
+        line.setLineWidth(r.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        lines.append(line);
+    }
+    layout.endLayout();
+    p->setFont(m_monoCallout);
+    p->setPen(Tk::color(Tk::Color::Primary));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (more && i == lines.size() - 1) {
+            // The third line ends in an ellipsis when the message goes on.
+            QString rest = message.mid(lines[i].textStart());
+            rest.replace(u'\n', u' ');
+            const QString elided = QFontMetrics(m_monoCallout).elidedText(rest, Qt::ElideRight, r.width());
+            p->drawText(QPointF(r.left(), r.top() + lines[i].y() + lines[i].ascent()), elided);
+        } else {
+            lines[i].draw(p, r.topLeft());
+        }
+    }
+}
+
+void UnifiedRow::agentRow(QPainter* p, const QStyleOptionViewItem& option,
+                          const UnifiedLogEntry& entry) const {
+    const Geometry g = geometry(entry, false, option.rect);
+    rowBackground(p, g.background, Tk::color(Tk::Color::Green), option.state & QStyle::State_Selected);
+    p->setFont(m_monoCaption);
+    p->setPen(Tk::color(Tk::Color::Secondary));
+    p->drawText(g.time, Qt::AlignLeft | Qt::AlignVCenter, EntryTime::timeOnly(entry.msecs()));
+    p->drawPixmap(g.pill.topLeft(),
+                  pill(QStringLiteral("AGENT"), Tk::Color::Green, p->device()->devicePixelRatioF()));
+    if (!entry.agentLine().message.isEmpty())
+        drawMessage(p, g.message, entry.agentLine().message);
+}
+
+bool UnifiedRow::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
+        event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* logs = qobject_cast<const LogsModel*>(model);
+    const UnifiedLogEntry* entry = logs ? logs->entry(index) : nullptr;
+    if (!entry || !entry->isZpl())
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const Geometry g = geometry(*entry, logs->isExpanded(index.row()), option.rect);
+    if (mouse->button() != Qt::LeftButton ||
+        !g.chevron.adjusted(-4, -4, 4, 4).contains(mouse->position().toPoint()))
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        model->setData(index, !logs->isExpanded(index.row()), LogsModel::ExpandedRole);
+    return true; // the chevron is a button: no selection change on it
+}

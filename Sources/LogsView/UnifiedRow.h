@@ -1,0 +1,71 @@
+#pragma once
+
+// The painted row of the Logs timeline: a ZPL packet row (blue) or an agent line row (green). One
+// delegate paints every row, so a timeline of 1,500 entries replaced every 3 s costs no widgets.
+// What must be selectable or clickable inside a row — an expanded packet's ZPL with its Copy ZPL
+// button, the message of the selected agent row — is a widget the TimelineView lays over the rect
+// this delegate computes for it.
+
+#include "UnifiedLogEntry.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+#include "NamedColor.h"
+
+class UnifiedRow : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // Space between two rows (the list's spacing), taken from the bottom of each row.
+    static constexpr int rowGap = 4;
+
+    struct Geometry {
+        QRect background;
+        // ZPL row
+        QRect time, pill, src, uid, bytes, errorPill, chevron, origin, block, errorText;
+        // agent row
+        QRect message;
+    };
+
+    explicit UnifiedRow(QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    // Where each element of a row lies in `rect` (the row's visual rect).
+    Geometry geometry(const UnifiedLogEntry& entry, bool expanded, const QRect& rect) const;
+    int rowHeight(const UnifiedLogEntry& entry, bool expanded, int width) const;
+
+    // Fonts shared with the overlays, so that the painted and the selectable text look the same.
+    const QFont& monoCaption() const { return m_monoCaption; }
+    const QFont& monoCallout() const { return m_monoCallout; }
+    const QFont& caption() const { return m_caption; }
+    const QFont& caption2() const { return m_caption2; }
+    // Height of the expanded block's line with "Truncated to 16 KB" and "Copy ZPL".
+    static int blockHeaderHeight();
+
+private:
+    void zplRow(QPainter* p, const QStyleOptionViewItem& option, const UnifiedLogEntry& entry,
+                bool expanded) const;
+    void agentRow(QPainter* p, const QStyleOptionViewItem& option, const UnifiedLogEntry& entry) const;
+    const QPixmap& pill(const QString& text, Tk::Color color, qreal dpr) const;
+    void rowBackground(QPainter* p, const QRect& rect, const QColor& color, bool selected) const;
+
+    int lineHeight(const QFont& f) const;
+    int pillHeight() const;
+    int messageLines(const QString& message, int width) const;
+    int messageWidth(const QRect& rect) const;
+    int errorHeight(const QString& error, int width) const;
+    int zplBlockHeight(const ZplLogEntry& z, int width) const;
+    void drawMessage(QPainter* p, const QRect& r, const QString& message) const;
+    bool messageHidden(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    QFont m_monoCaption, m_monoCallout, m_caption, m_caption2;
+    mutable QHash<QString, QPixmap> m_pills;
+    mutable QHash<QString, int> m_advances; // natural width of one-line messages
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+// The expanded part of a ZPL row: "Truncated to 16 KB" when the agent cut the packet, the Copy ZPL
+// button, and the packet's ZPL, selectable, in a scrolling text area. It lies over the block the
+// row delegate leaves for it (which paints the tinted background behind it).
+
+#include "Records.h"
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QToolButton;
+
+class ZplBlock : public QWidget {
+    Q_OBJECT
+public:
+    ZplBlock(const ZplLogEntry& record, const QFont& monoCaption, QWidget* parent = nullptr);
+    QPlainTextEdit* textArea() const { return m_text; }
+    QToolButton* copyButton() const { return m_copy; }
+
+private:
+    QString m_zpl;
+    QPlainTextEdit* m_text;
+    QToolButton* m_copy;
+};

@@ -103,16 +103,18 @@ struct AgentSim::Impl {
     QList<Held> held;
     QList<SimRequest> requests;
 
-    // The last fault that matches and still applies; `consume` counts the use.
-    std::optional<SimFault> takeFault(const QString& path, bool consume, bool includeHold = true) {
+    // The last matching fault that still applies, counted as used; `answersOnly` keeps to the
+    // faults that stand for a reply (Status, Garbage).
+    std::optional<SimFault> takeFault(const QString& path, bool answersOnly = false) {
         for (qsizetype i = faults.size() - 1; i >= 0; --i) {
             Fault& f = faults[i];
-            if (!includeHold && f.fault.kind == SimFault::Kind::Hold)
+            if (answersOnly && f.fault.kind != SimFault::Kind::Status &&
+                f.fault.kind != SimFault::Kind::Garbage)
                 continue;
             if (f.fault.remaining == 0 || !f.re.match(path).hasMatch())
                 continue;
             SimFault found = f.fault;
-            if (consume && f.fault.remaining > 0 && --f.fault.remaining == 0)
+            if (f.fault.remaining > 0 && --f.fault.remaining == 0)
                 faults.removeAt(i);
             return found;
         }
@@ -183,7 +185,7 @@ void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
     if (d->token && request.header("X-Velm-UI-Token") != d->token->toUtf8())
         return send(SimReply::text(401, "missing or wrong token"), d->delay);
 
-    const std::optional<SimFault> fault = d->takeFault(request.decodedPath, true);
+    const std::optional<SimFault> fault = d->takeFault(request.decodedPath);
     if (!fault)
         return send(simRoute(*this, request), d->delay);
     switch (fault->kind) {
@@ -229,7 +231,7 @@ void AgentSim::releaseHeld() {
             return;
         // A fault that turns up for the path meanwhile (a Status or Garbage one) decides the
         // released reply; otherwise it is the normal reply from the state as it is now.
-        const std::optional<SimFault> fault = d->takeFault(h.request.decodedPath, true, false);
+        const std::optional<SimFault> fault = d->takeFault(h.request.decodedPath, true);
         SimReply reply;
         if (fault && fault->kind == SimFault::Kind::Status)
             reply = {fault->status, fault->contentType, fault->body};

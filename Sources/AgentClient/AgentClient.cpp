@@ -111,7 +111,7 @@ struct AgentClient::ReplyGuard {
     }
     // Moves what has arrived into `body`, stopping the download once it passes the cap.
     void take() {
-        if (tooLarge)
+        if (tooLarge || !reply->isOpen())
             return;
         body += reply->readAll();
         if (body.size() > replyLimit) {
@@ -171,6 +171,14 @@ void AgentClient::setTimeoutsForTesting(std::chrono::milliseconds session, std::
 
 void AgentClient::setTokenForTesting(std::optional<QString> token) {
     shared().m_token = std::move(token);
+}
+
+void AgentClient::setReplyLimitForTesting(qint64 bytes) {
+    replyLimit = bytes > 0 ? bytes : maxReplyBytes;
+}
+
+int AgentClient::requestsInFlight() const {
+    return std::accumulate(m_inFlight.begin(), m_inFlight.end(), 0);
 }
 
 std::size_t AgentClient::leastBusySlot() {

@@ -1,0 +1,533 @@
+// The client against the stand-in agent over real loopback HTTP: the form of every request, the
+// token, status checks, bad replies, transport failures, the reply cap and parallel requests.
+
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "RawHttpServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+using namespace std::chrono_literals;
+using TestSupport::run;
+using TestSupport::thrown;
+
+namespace {
+
+AgentClient& client() {
+    return AgentClient::shared();
+}
+
+template <class T> QCoro::Task<> discard(QCoro::Task<T> task) {
+    co_await std::move(task);
+}
+
+using Call = std::function<QCoro::Task<>()>;
+
+// What one call ended in, in words a row can match against.
+QString outcome(const std::function<QCoro::Task<QString>()>& call) {
+    try {
+        return QStringLiteral("ok ") + run(call());
+    } catch (const AgentClientError& e) {
+        return QStringLiteral("AgentClientError %1: ").arg(e.code()) + e.localizedDescription();
+    } catch (const DecodingError& e) {
+        return QStringLiteral("DecodingError: ") + e.localizedDescription();
+    } catch (const TransportError& e) {
+        return QStringLiteral("TransportError: ") + e.localizedDescription();
+    }
+}
+
+template <class T> QCoro::Task<QString> done(QCoro::Task<T> task) {
+    co_await std::move(task);
+    co_return QString();
+}
+
+QCoro::Task<QString> offsetText(QCoro::Task<OffsetResponse> task) {
+    const OffsetResponse o = co_await std::move(task);
+    co_return QStringLiteral("%1,%2").arg(o.xDots).arg(o.yDots);
+}
+
+QCoro::Task<QString> quoted(QCoro::Task<QString> task) {
+    const QString text = co_await std::move(task);
+    co_return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+const QHash<QString, std::function<QCoro::Task<QString>()>> operations{
+    {"available", [] { return done(client().get<AvailableResponse>("/available")); }},
+    {"dims", [] { return done(client().get<DimsResponse>("/__printers/p1/dims")); }},
+    {"status", [] { return done(client().printerStatus("p1")); }},
+    {"getOffset", [] { return offsetText(client().getOffset("p1")); }},
+    {"setQuality", [] { return done(client().setQuality("p1", 4, 22)); }},
+    {"remove", [] { return done(client().removeNetworkPrinter("net:10.0.0.5:9100")); }},
+    {"calibrate", [] { return done(client().calibrate("p1")); }},
+    {"write",
+     [] {
+         return done(client().write("^XA^XZ", PrinterDTO{"printer", "p1", "Desk", "usb", {}, {}, {}}));
+     }},
+    {"demo", [] { return quoted(client().demoZPL("d1", 203)); }},
+    {"diagnostics", [] { return quoted(client().printerDiagnostics("p1")); }},
+};
+
+SimPrinter simPrinter(const QString& uid) {
+    SimPrinter p;
+    p.uid = uid;
+    p.name = uid;
+    p.connection = QStringLiteral("usb");
+    p.diagnostics = QStringLiteral("report of ") + uid;
+    return p;
+}
+
+SimFault status(int code, const QByteArray& body, const QByteArray& type = "application/json") {
+    SimFault f;
+    f.kind = SimFault::Kind::Status;
+    f.status = code;
+    f.body = body;
+    f.contentType = type;
+    return f;
+}
+
+qsizetype headerIndex(const SimRequest& r, const QByteArray& name) {
+    for (qsizetype i = 0; i < r.headers.size(); ++i)
+        if (r.headers[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestAgentClient : public QObject {
+    Q_OBJECT
+
+    AgentSim* sim = nullptr;
+
+private slots:
+    void init() {
+        sim = new AgentSim(this);
+        QVERIFY(sim->listen(0));
+        sim->setEmptyState();
+        sim->printers = {simPrinter("p1"), simPrinter("...")};
+        sim->demos = {{"d1", "Shipping", "A shipping label", "4x6 in"}};
+        sim->networkPrinters = {{"Bay", "10.0.0.5", 9100}};
+        sim->origins = {{"https://shop.example", "2025-03-01T10:00:00Z", "user"}};
+        AgentClient::setBaseForTesting(sim->baseUrl());
+        AgentClient::setTokenForTesting(std::nullopt);
+        AgentClient::setTimeoutsForTesting(0ms, 0ms, 0ms);
+        AgentClient::setReplyLimitForTesting(0);
+    }
+    // Whatever way a request ended, the client has let go of its reply.
+    void cleanup() {
+        QTRY_COMPARE(client().requestsInFlight(), 0);
+        delete sim;
+        sim = nullptr;
+    }
+
+    void theFixedBase() { QCOMPARE(QUrl(QStringLiteral("http://127.0.0.1:9100")).port(), 9100); }
+
+    void requestForms_data() {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path"); // as received, percent-encoding kept
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QByteArray>("body"); // JSON, or empty for no body and no Content-Type
+
+        auto& c = client();
+        const auto row = [](const char* name, Call call, const char* method, const char* path,
+                            const char* query, const QByteArray& body = {}) {
+            QTest::newRow(name) << call << QByteArray(method) << QByteArray(path) << QByteArray(query)
+                                << body;
+        };
+        row(
+            "printerStatus", [&c] { return discard(c.printerStatus("p1")); }, "GET", "/__printers/p1/status",
+            "");
+        row(
+            "zplLogs", [&c] { return discard(c.zplLogs(500)); }, "GET", "/__logs/zpl", "limit=500");
+        row(
+            "agentLogs", [&c] { return discard(c.agentLogs(1000)); }, "GET", "/__logs/agent", "limit=1000");
+        row(
+            "demoZPL", [&c] { return discard(c.demoZPL("d1", 300)); }, "GET", "/__demos/d1", "dpi=300");
+        row(
+            "calibrate", [&c] { return c.calibrate("p1"); }, "POST", "/__printers/p1/calibrate", "");
+        row(
+            "setQuality", [&c] { return discard(c.setQuality("p1", 4, 22)); }, "POST",
+            "/__printers/p1/quality", "", R"({"speed":4,"darkness":22})");
+        row(
+            "getOffset", [&c] { return discard(c.getOffset("p1")); }, "GET", "/__printers/p1/offset", "");
+        row(
+            "setOffset", [&c] { return discard(c.setOffset("p1", -8, 12)); }, "POST", "/__printers/p1/offset",
+            "", R"({"x_dots":-8,"y_dots":12})");
+        row(
+            "scan, no subnets", [&c] { return discard(c.scanNetworkPrinters({})); }, "GET",
+            "/__network-printers/scan", "");
+        row(
+            "scan, two subnets",
+            [&c] {
+                return discard(c.scanNetworkPrinters({"10.1.0.0/24", "192.168.5.0/24"}));
+            },
+            "GET", "/__network-printers/scan", "extra_subnets=10.1.0.0/24,192.168.5.0/24");
+        row(
+            "removeNetworkPrinter", [&c] { return discard(c.removeNetworkPrinter("net:10.0.0.5:9100")); },
+            "DELETE", "/__network-printers/net:10.0.0.5:9100", "");
+        row(
+            "printerDiagnostics", [&c] { return discard(c.printerDiagnostics("p1")); }, "GET",
+            "/__printers/p1/diagnostics", "");
+        row(
+            "write",
+            [&c] {
+                return c.write("^XA^FDhi^FS^XZ", PrinterDTO{"printer", "p1", "Desk", "usb", {}, {}, {}});
+            },
+            "POST", "/write", "",
+            R"({"device":{"deviceType":"printer","uid":"p1","name":"Desk","connection":"usb"},"data":"^XA^FDhi^FS^XZ"})");
+        row(
+            "approveOrigin", [&c] { return discard(c.approveOrigin("https://new.example")); }, "POST",
+            "/__origins/approve", "", QJsonDocument(QJsonObject{{"origin", "https://new.example"}}).toJson());
+        row(
+            "revokeOrigin", [&c] { return discard(c.revokeOrigin("https://shop.example")); }, "POST",
+            "/__origins/revoke", "", QJsonDocument(QJsonObject{{"origin", "https://shop.example"}}).toJson());
+        row(
+            "get with a probe: ? travels inside the path",
+            [&c] { return discard(c.get<DimsResponse>("/__printers/p1/dims?probe=true")); }, "GET",
+            "/__printers/p1/dims%3Fprobe=true", "");
+        row(
+            "postJSON of a record",
+            [&c] {
+                return discard(c.postJSON<NetworkPrintersResponse>(
+                    "/__network-printers", NetworkPrinterAddBody{"Dock", "10.0.0.9", 9100}.toJson()));
+            },
+            "POST", "/__network-printers", "", R"({"name":"Dock","host":"10.0.0.9","port":9100})");
+        row(
+            "a uid of three dots is a plain segment", [&c] { return discard(c.printerStatus("...")); }, "GET",
+            "/__printers/.../status", "");
+    }
+    void requestForms() {
+        QFETCH(Call, call);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, query);
+        QFETCH(QByteArray, body);
+
+        AgentClient::setTokenForTesting(QStringLiteral("tok-1"));
+        run(call());
+        QCOMPARE(sim->requests().size(), 1);
+        const SimRequest r = sim->requests().constFirst();
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.path, path);
+        QCOMPARE(r.query, query);
+        QCOMPARE(r.header("X-Velm-UI-Token"), QByteArray("tok-1"));
+        if (body.isEmpty()) {
+            QVERIFY(r.body.isEmpty());
+            QVERIFY(!r.hasHeader("Content-Type"));
+        } else {
+            QCOMPARE(QJsonDocument::fromJson(r.body).object(), QJsonDocument::fromJson(body).object());
+            QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+            QVERIFY(headerIndex(r, "Content-Type") < headerIndex(r, "X-Velm-UI-Token"));
+        }
+    }
+
+    void withoutTokenNoHeaderIsSent() {
+        run(client().setQuality("p1", 1, 2));
+        run(client().printerStatus("p1"));
+        for (const SimRequest& r : sim->requests())
+            QVERIFY(!r.hasHeader("X-Velm-UI-Token"));
+
+        sim->setToken(QStringLiteral("secret"));
+        AgentClient::setTokenForTesting(QStringLiteral("secret"));
+        QCOMPARE(run(client().printerStatus("p1")).state, QStringLiteral("ready"));
+    }
+
+    void tokenFile_data() {
+        QTest::addColumn<QByteArray>("content"); // "<dir>": the token path is a folder; "<none>": no file
+        QTest::addColumn<QString>("token");      // empty: no token
+        QTest::newRow("missing") << QByteArray("<none>") << QString();
+        QTest::newRow("blank") << QByteArray(" \n\t \r\n") << QString();
+        QTest::newRow("empty") << QByteArray("") << QString();
+        QTest::newRow("trailing newline") << QByteArray("abc123\n") << QStringLiteral("abc123");
+        QTest::newRow("white space around") << QByteArray("\t  abc 123 \r\n\n") << QStringLiteral("abc 123");
+        QTest::newRow("UTF-8") << QByteArray("t\xc3\xb6ken") << QStringLiteral("töken");
+        QTest::newRow("not UTF-8") << QByteArray("abc\xff\xfe") << QString();
+        QTest::newRow("unreadable: a folder") << QByteArray("<dir>") << QString();
+        QTest::newRow("a line break inside") << QByteArray("abc\ndef") << QString();
+        QTest::newRow("far too large") << QByteArray(100 * 1024, 'a') << QString();
+    }
+    void tokenFile() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, token);
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir(".velmora"));
+        const QString path = home.path() + "/.velmora/ui-token";
+        if (content == "<dir>") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (content != "<none>") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const std::optional<QString> got = AgentClient::readToken(home.path());
+        QCOMPARE(got.has_value(), !token.isEmpty());
+        if (got)
+            QCOMPARE(*got, token);
+    }
+
+    void tokenFileWithoutPermission() {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir(".velmora"));
+        QFile f(home.path() + "/.velmora/ui-token");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("secret");
+        f.close();
+        f.setPermissions({});
+        if (QFile(f.fileName()).open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+        QVERIFY(!AgentClient::readToken(home.path()));
+    }
+
+    // The status check: 200…299 pass on the checked paths, everything else fails with the status and
+    // the body as UTF-8 text.
+    void statusCheck_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        const QByteArray quality = R"({"speed":3,"darkness":18})";
+        QTest::newRow("200") << 200 << quality << "ok ";
+        QTest::newRow("299") << 299 << quality << "ok ";
+        QTest::newRow("300") << 300 << quality << "AgentClientError 300: HTTP 300: {\"speed\"";
+        QTest::newRow("500 short text") << 500 << QByteArray("calibration failed")
+                                        << "AgentClientError 500: HTTP 500: calibration failed";
+        QTest::newRow("404 not UTF-8")
+            << 404 << QByteArray("\xff\xfe\xfd") << "AgentClientError 404: HTTP 404: ";
+    }
+    void statusCheck() {
+        QFETCH(int, code);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        sim->setFault("/__printers/p1/quality", status(code, body));
+        const QString got = outcome(operations.value("setQuality"));
+        if (expected.endsWith(": "))
+            QCOMPARE(got, expected); // nothing after ": " when the body is not UTF-8
+        else
+            QVERIFY2(got.startsWith(expected), qPrintable(got));
+    }
+
+    // 199 is no final answer; the client must not take it for one.
+    void informationalStatusIsRejected() {
+        RawHttpServer raw("HTTP/1.1 199 Odd\r\nContent-Length: 25\r\n\r\n{\"speed\":3,\"darkness\":18}");
+        AgentClient::setBaseForTesting(raw.baseUrl());
+        AgentClient::setTimeoutsForTesting(0ms, 500ms, 0ms);
+        const QString got = outcome(operations.value("setQuality"));
+        QVERIFY2(!got.startsWith("ok"), qPrintable(got));
+    }
+
+    void badReplies_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected"); // what the outcome starts with
+        const auto row = [](const char* name, const char* op, const char* pattern, int code,
+                            const QByteArray& body, const char* expected) {
+            QTest::newRow(name) << QString(op) << QString(pattern) << code << body
+                                << QString::fromUtf8(expected);
+        };
+        row("not JSON", "available", "/available", 200, "<html>oops",
+            "DecodingError: Couldn't read the agent's reply: AvailableResponse is not JSON");
+        row("empty body", "available", "/available", 200, "",
+            "DecodingError: Couldn't read the agent's reply: AvailableResponse is not JSON: the reply is "
+            "empty");
+        row("wrong type", "available", "/available", 200, R"({"printer":"p1"})",
+            "DecodingError: Couldn't read the agent's reply: AvailableResponse.printer is not a list");
+        row("null required member", "dims", "/__printers/p1/dims", 200,
+            R"({"dpi":null,"headWidthDots":1,"labelLengthDots":2})",
+            "DecodingError: Couldn't read the agent's reply: DimsResponse.dpi is null");
+        row("invalid UTF-8 inside a JSON string", "status", "/__printers/p1/status", 200,
+            "{\"ok\":true,\"state\":\"re\xff\xfe\",\"summary\":\"s\"}",
+            "DecodingError: Couldn't read the agent's reply: PrinterStatusResponse is not JSON");
+        row("extra member", "status", "/__printers/p1/status", 200,
+            R"({"ok":true,"state":"ready","summary":"s","newer":{"a":[1]}})", "ok");
+        row("get with 401 text: the decoder's error", "available", "/available", 401, "missing token",
+            "DecodingError: Couldn't read the agent's reply: AvailableResponse is not JSON");
+        row("get with 500 and the record: success", "getOffset", "/__printers/p1/offset", 500,
+            R"({"x_dots":3,"y_dots":-4})", "ok 3,-4");
+        row("checked path with 404 JSON", "remove", "/__network-printers/*", 404, R"({"printers":[]})",
+            "AgentClientError 404: HTTP 404: {\"printers\":[]}");
+        row("calibrate 204", "calibrate", "/__printers/p1/calibrate", 204, "", "ok");
+        row("calibrate 200 with any body", "calibrate", "/__printers/p1/calibrate", 200, "<not json>", "ok");
+        row("calibrate 500", "calibrate", "/__printers/p1/calibrate", 500, "no media",
+            "AgentClientError 500: HTTP 500: no media");
+        row("write 204", "write", "/write", 204, "", "ok");
+        row("write 299", "write", "/write", 299, "", "ok");
+        row("write 199", "write", "/write", 300, "", "AgentClientError 300: HTTP 300: ");
+        row("sample ZPL not UTF-8", "demo", "/__demos/d1", 200, "^XA\xff^XZ", "ok \"\"");
+        row("sample ZPL", "demo", "/__demos/d1", 200, "^XA^FD\xc3\xa9^XZ", "ok \"^XA^FDé^XZ\"");
+        row("diagnostics not UTF-8", "diagnostics", "/__printers/p1/diagnostics", 200, "\xc3", "ok \"\"");
+        row("diagnostics 503", "diagnostics", "/__printers/p1/diagnostics", 503, "busy",
+            "AgentClientError 503: HTTP 503: busy");
+    }
+    void badReplies() {
+        QFETCH(QString, operation);
+        QFETCH(QString, pattern);
+        QFETCH(int, code);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        sim->setFault(pattern, status(code, body));
+        const QString got = outcome(operations.value(operation));
+        QVERIFY2(got.startsWith(expected), qPrintable(got));
+    }
+
+    void notJsonFromTheStandIn() {
+        sim->setFault("/__demos", SimFault{SimFault::Kind::Garbage});
+        const auto e = thrown<DecodingError>(client().get<DemosResponse>("/__demos"));
+        QVERIFY(e);
+        QCOMPARE(e->record(), QStringLiteral("DemosResponse"));
+    }
+
+    void connectionRefused() {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        AgentClient::setBaseForTesting(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        const auto e = thrown<TransportError>(client().get<InfoResponse>("/__info"));
+        QVERIFY(e);
+        QCOMPARE(e->kind(), TransportError::Kind::ConnectionRefused);
+        QCOMPARE(e->localizedDescription(), QStringLiteral("Connection refused"));
+    }
+
+    // A reply that never comes ends after the request's own time-out; the diagnostics report has its own.
+    void timeOuts_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("requestMs");
+        QTest::addColumn<int>("diagnosticsMs");
+        QTest::newRow("ordinary request") << "getOffset" << 300 << 60000;
+        QTest::newRow("checked request") << "setQuality" << 300 << 60000;
+        QTest::newRow("diagnostics report") << "diagnostics" << 60000 << 300;
+    }
+    void timeOuts() {
+        QFETCH(QString, operation);
+        QFETCH(int, requestMs);
+        QFETCH(int, diagnosticsMs);
+        sim->setFault("*", SimFault{SimFault::Kind::Never});
+        AgentClient::setTimeoutsForTesting(60s, std::chrono::milliseconds(requestMs),
+                                           std::chrono::milliseconds(diagnosticsMs));
+        QCOMPARE(outcome(operations.value(operation)),
+                 QStringLiteral("TransportError: The request timed out."));
+    }
+
+    void timeOutKind() {
+        sim->setFault("*", SimFault{SimFault::Kind::Never});
+        AgentClient::setTimeoutsForTesting(0ms, 200ms, 0ms);
+        const auto e = thrown<TransportError>(client().printerStatus("p1"));
+        QVERIFY(e);
+        QCOMPARE(e->kind(), TransportError::Kind::TimedOut);
+    }
+
+    void theAgentHangsUp() {
+        sim->setFault("/available", SimFault{SimFault::Kind::Hold});
+        auto task = client().get<AvailableResponse>("/available");
+        QTRY_COMPARE(sim->heldCount(), 1);
+        sim->dropHeld();
+        const auto e = thrown<TransportError>(std::move(task));
+        QVERIFY(e);
+        QVERIFY(!e->localizedDescription().isEmpty());
+    }
+
+    // A body over the cap is never read whole: announced by its length, or found while downloading.
+    void replyTooLarge_data() {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<qint64>("limit"); // 0: the real cap
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("announced length over the real cap")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          "68719476736\r\n\r\n{")
+            << qint64(0) << "The agent's reply is larger than 64 MB and was not read.";
+        QTest::newRow("no length, streams past the cap")
+            << (QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n[") +
+                QByteArray(8192, ' '))
+            << qint64(4096) << "The agent's reply is larger than 4 KB and was not read.";
+    }
+    void replyTooLarge() {
+        QFETCH(QByteArray, response);
+        QFETCH(qint64, limit);
+        QFETCH(QString, expected);
+        RawHttpServer raw(response); // keeps the connection open: only aborting ends the request
+        AgentClient::setBaseForTesting(raw.baseUrl());
+        AgentClient::setReplyLimitForTesting(limit);
+        const auto e = thrown<TransportError>(client().zplLogs(500));
+        QVERIFY(e);
+        QCOMPARE(e->kind(), TransportError::Kind::ReplyTooLarge);
+        QCOMPARE(e->localizedDescription(), expected);
+    }
+
+    void replyTooLargeFromTheStandIn() {
+        AgentClient::setReplyLimitForTesting(64 * 1024);
+        sim->zplLog = {SimZplEntry{"t", "ui", "p1", {}, 200000, QString(200000, 'Z'), {}, {}, {}, {}}};
+        QCOMPARE(outcome([] { return done(client().zplLogs(500)); }),
+                 QStringLiteral("TransportError: The agent's reply is larger than 64 KB and was not read."));
+    }
+
+    // Bodies above a megabyte are parsed on a worker thread; the result is the same.
+    void largeReplyDecodes() {
+        const QString zpl = QStringLiteral("^XA") + QString(3 * 1024 * 1024, 'x') + QStringLiteral("^XZ");
+        sim->zplLog = {SimZplEntry{"t1", "ui", "p1", {}, zpl.size(), zpl, true, {}, 1, 2}};
+        const ZplLogsResponse logs = run(client().zplLogs(500));
+        QCOMPARE(logs.entries.size(), 1);
+        QCOMPARE(logs.entries[0].zpl, zpl);
+        QCOMPARE(logs.entries[0].truncated, std::optional<bool>(true));
+    }
+
+    // "." and ".." would be dropped by the URL code and so address another endpoint: never sent.
+    void dotSegmentsAreRefused_data() {
+        QTest::addColumn<Call>("call");
+        auto& c = client();
+        QTest::newRow("status of ..") << Call([&c] { return discard(c.printerStatus("..")); });
+        QTest::newRow("offset of .") << Call([&c] { return discard(c.getOffset(".")); });
+        QTest::newRow("calibrate a/../b") << Call([&c] { return c.calibrate("a/../b"); });
+        QTest::newRow("remove ..") << Call([&c] { return discard(c.removeNetworkPrinter("..")); });
+        QTest::newRow("sample .") << Call([&c] { return discard(c.demoZPL(".", 203)); });
+    }
+    void dotSegmentsAreRefused() {
+        QFETCH(Call, call);
+        const auto e = thrown<TransportError>(call());
+        QVERIFY(e);
+        QCOMPARE(e->kind(), TransportError::Kind::InvalidRequest);
+        QVERIFY2(e->localizedDescription().contains("“.” or “..”"), qPrintable(e->localizedDescription()));
+        QTest::qWait(50); // give a request that went out anyway the time to arrive
+        QVERIFY(sim->requests().isEmpty());
+    }
+
+    // 50 printers × 3 requests are all at the agent at once, not six at a time.
+    void requestsRunInParallel() {
+        sim->setFault("*", SimFault{SimFault::Kind::Hold});
+        std::vector<QCoro::Task<>> tasks;
+        for (int i = 0; i < 50; ++i) {
+            tasks.push_back(discard(client().get<DimsResponse>("/__printers/p1/dims")));
+            tasks.push_back(discard(client().getOffset("p1")));
+            tasks.push_back(discard(client().printerStatus("p1")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(sim->heldCount(), 150, 10000);
+        QVERIFY(client().poolInUse() <= AgentClient::poolSize);
+        sim->clearFaults();
+        sim->releaseHeld();
+        for (auto& t : tasks)
+            run(std::move(t));
+    }
+
+    // A task nobody awaits any more still ends and lets go of its reply.
+    void droppedTaskReleasesItsReply() {
+        sim->setFault("/available", SimFault{SimFault::Kind::Hold});
+        { auto dropped = discard(client().get<AvailableResponse>("/available")); }
+        QTRY_COMPARE(sim->heldCount(), 1);
+        QCOMPARE(client().requestsInFlight(), 1);
+        sim->dropHeld();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAgentClient)
+#include "tst_agentclient.moc"

@@ -1,0 +1,66 @@
+#include "VelmoraBrowserAgentUIApp.h"
+
+#include "ContentView.h"
+
+#include <QCoreApplication>
+#include <QFileOpenEvent>
+#include <QMainWindow>
+
+VelmoraBrowserAgentUIApp::VelmoraBrowserAgentUIApp(QObject* parent)
+    : QObject(parent) {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+VelmoraBrowserAgentUIApp::~VelmoraBrowserAgentUIApp() {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+    // The window's screens may reach the store while they are torn down: close the window first.
+    m_window.reset();
+}
+
+void VelmoraBrowserAgentUIApp::setSelection(Tab tab) {
+    if (tab == m_selection)
+        return;
+    m_selection = tab;
+    emit selectionChanged(tab);
+}
+
+QMainWindow* VelmoraBrowserAgentUIApp::window() {
+    if (m_window)
+        return m_window.get();
+    m_window = std::make_unique<QMainWindow>();
+    m_window->setObjectName(QStringLiteral("mainWindow"));
+    m_window->setWindowTitle(QStringLiteral("Velmora Browser"));
+    m_window->setMinimumSize(720, 480);
+    m_contentView = new ContentView(m_selection, m_dimsStore, m_window.get());
+    m_window->setCentralWidget(m_contentView);
+    m_window->resize(960, 640);
+    connect(m_contentView, &ContentView::selectionRequested, this, &VelmoraBrowserAgentUIApp::setSelection);
+    connect(this, &VelmoraBrowserAgentUIApp::selectionChanged, m_contentView, &ContentView::setSelection);
+    return m_window.get();
+}
+
+void VelmoraBrowserAgentUIApp::openUrl(const QUrl& url) {
+    if (const auto tab = Tab::from(url))
+        setSelection(*tab);
+}
+
+void VelmoraBrowserAgentUIApp::raiseWindow() {
+    QMainWindow* w = window();
+    w->show();
+    w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    w->raise();
+    w->activateWindow();
+}
+
+bool VelmoraBrowserAgentUIApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FileOpen && watched == QCoreApplication::instance()) {
+        const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
+        if (url.scheme() == QLatin1String("velm-browser")) {
+            openUrl(url);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,66 @@
+// The program entry: one window per user; a later launch hands its deep link to that window.
+
+#include "AgentClient.h"
+#include "DeepLinkChannel.h"
+#include "VelmoraBrowserAgentUIApp.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTimer>
+
+namespace {
+
+QUrl linkFromArguments(const QStringList& args) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QUrl url(args.at(i));
+        if (url.isValid() && !url.scheme().isEmpty())
+            return url;
+    }
+    return QUrl();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora-browser"));
+    QApplication::setApplicationVersion(QStringLiteral(VELM_UI_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("velmora-browser"));
+
+    // Test-only seams, used by the automated tests and never by users:
+    //   VELM_TEST_AGENT_BASE  the stand-in agent's base URL instead of the real agent's address;
+    //   VELM_TEST_INSTANCE    a suffix of the local server name, so that a test's window is its own;
+    //   VELM_TEST_SCREENSHOT_DIR  a folder where the window is saved as <section>.png after each change.
+    const QString testBase = qEnvironmentVariable("VELM_TEST_AGENT_BASE");
+    if (!testBase.isEmpty())
+        AgentClient::setBaseForTesting(QUrl(testBase));
+    const QString screenshotDir = qEnvironmentVariable("VELM_TEST_SCREENSHOT_DIR");
+
+    const QUrl link = linkFromArguments(QApplication::arguments());
+    DeepLinkChannel channel(qEnvironmentVariable("VELM_TEST_INSTANCE"));
+    if (channel.sendToRunning(link))
+        return 0;
+
+    VelmoraBrowserAgentUIApp app;
+    QObject::connect(&channel, &DeepLinkChannel::urlReceived, &app, &VelmoraBrowserAgentUIApp::openUrl);
+    QObject::connect(&channel, &DeepLinkChannel::activationRequested, &app,
+                     &VelmoraBrowserAgentUIApp::raiseWindow);
+    channel.listen();
+
+    QMainWindow* window = app.window();
+    if (!screenshotDir.isEmpty()) {
+        auto save = [window, screenshotDir, &app] {
+            const Tab tab = app.selection();
+            QTimer::singleShot(1000, window, [window, screenshotDir, tab] {
+                window->grab().save(screenshotDir + QLatin1Char('/') + tab.rawValue() +
+                                    QStringLiteral(".png"));
+            });
+        };
+        QObject::connect(&app, &VelmoraBrowserAgentUIApp::selectionChanged, window, save);
+        save();
+    }
+    if (link.isValid())
+        app.openUrl(link);
+    window->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,87 @@
+#include "ContentView.h"
+
+#include "ScreenFactory.h"
+#include "Symbols.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_selection(selection) {
+    setObjectName(QStringLiteral("contentView"));
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitView"));
+    splitter->setChildrenCollapsible(false);
+
+    m_sidebar = new QListWidget(splitter);
+    m_sidebar->setObjectName(QStringLiteral("sidebar"));
+    m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_sidebar->setIconSize(QSize(18, 18));
+    m_sidebar->setSpacing(1);
+    m_sidebar->setMinimumWidth(180);
+    m_sidebar->setFrameShape(QFrame::NoFrame);
+    for (Tab tab : Tab::allCases()) {
+        auto* item = new QListWidgetItem(Tk::symbol(tab.systemImage()), tab.title(), m_sidebar);
+        item->setData(Qt::UserRole, tab.rawValue());
+        item->setSizeHint(QSize(0, 30));
+    }
+
+    m_detail = new QWidget(splitter);
+    m_detail->setObjectName(QStringLiteral("detail"));
+    m_detailLayout = new QVBoxLayout(m_detail);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+
+    splitter->addWidget(m_sidebar);
+    splitter->addWidget(m_detail);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 760});
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    // A click that leaves no row selected (Ctrl+click on the selected row, a click below the rows) is
+    // ignored: the row of the section shown is selected again.
+    connect(m_sidebar, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> picked = m_sidebar->selectedItems();
+        if (picked.isEmpty()) {
+            syncSidebar();
+            return;
+        }
+        if (auto tab = Tab::fromRawValue(picked.first()->data(Qt::UserRole).toString());
+            tab && *tab != m_selection)
+            emit selectionRequested(*tab);
+        syncSidebar(); // the sidebar shows what the application decided
+    });
+
+    syncSidebar();
+    showScreen();
+}
+
+void ContentView::setSelection(Tab tab) {
+    if (tab == m_selection)
+        return;
+    m_selection = tab;
+    syncSidebar();
+    showScreen();
+}
+
+void ContentView::syncSidebar() {
+    const QSignalBlocker block(m_sidebar);
+    const int row = int(Tab::allCases().indexOf(m_selection));
+    m_sidebar->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    m_sidebar->viewport()->update();
+}
+
+void ContentView::showScreen() {
+    // The screen shown before goes with all of its state; the new one starts its own loading.
+    delete m_screen;
+    m_screen = makeScreen(m_selection, m_store, m_detail);
+    m_detailLayout->addWidget(m_screen);
+    m_screen->show();
+}

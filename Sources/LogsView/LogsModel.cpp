@@ -24,7 +24,7 @@ void LogsModel::setEntries(const QList<UnifiedLogEntry>& oldestFirst) {
 }
 
 const UnifiedLogEntry* LogsModel::entry(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= m_rows.size())
         return nullptr;
     return &m_rows[index.row()];
 }

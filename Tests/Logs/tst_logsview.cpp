@@ -1,0 +1,378 @@
+// The Logs screen against the stand-in agent: loading and its failures, the refresh loop and its end,
+// search, copy and save, the expanded packets, the selectable agent message, and the model's contract.
+
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "LogsModel.h"
+#include "LogsView.h"
+#include "Seams.h"
+#include "TestSupport.h"
+#include "TimelineView.h"
+#include "ZplBlock.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+class LogsViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstLoadShowsTimelineNewestFirst();
+    void controlsCarryTheirTexts();
+    void emptyLogs();
+    void searchFiltersListCountAndCopy();
+    void copyAndSaveOldestFirst();
+    void saveFailureAndCancel();
+    void failedLoadHidesTimelineUntilNextSuccess_data();
+    void failedLoadHidesTimelineUntilNextSuccess();
+    void loopRepeatsAndRefreshLoadsAtOnce();
+    void destroyedWhileLoadHeldStopsLoop_data();
+    void destroyedWhileLoadHeldStopsLoop();
+    void expandedPacketKeptAcrossReload();
+    void selectedAgentRowOffersSelectableMessage();
+    void modelContract();
+
+private:
+    std::unique_ptr<LogsView> show();
+    QString label(LogsView* v, const char* name) { return v->findChild<QLabel*>(name)->text(); }
+
+    std::unique_ptr<AgentSim> sim;
+    QStringList pasteboard;
+    QStringList alerts;
+    QString savePath;
+    QStringList panels;
+};
+
+void LogsViewTest::init() {
+    sim = std::make_unique<AgentSim>();
+    QVERIFY(sim->listen(0));
+    AgentClient::setBaseForTesting(sim->baseUrl());
+    // One load per test unless a test asks for more.
+    LogsView::setRefreshDelayForTesting(1h);
+    pasteboard.clear();
+    alerts.clear();
+    panels.clear();
+    savePath.clear();
+    Tk::Seams::setPasteboardText = [this](const QString& text) { pasteboard << text; };
+    Tk::Seams::warningAlert = [this](QWidget*, const QString& title, const QString& text) {
+        alerts << title + u'|' + text;
+    };
+    Tk::Seams::saveFileName = [this](QWidget*, const QString& title, const QString& name) {
+        panels << title + u'|' + name;
+        return savePath;
+    };
+}
+
+void LogsViewTest::cleanup() {
+    Tk::Seams::reset();
+    LogsView::setRefreshDelayForTesting(0ms);
+    sim.reset();
+}
+
+std::unique_ptr<LogsView> LogsViewTest::show() {
+    auto view = std::make_unique<LogsView>();
+    view->resize(800, 700);
+    view->show();
+    return view;
+}
+
+void LogsViewTest::firstLoadShowsTimelineNewestFirst() {
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    QCOMPARE(view->entries().size(), 12);
+    QCOMPARE(label(view.get(), "countLabel"), QStringLiteral("Showing 12 of 12 entries"));
+    QVERIFY(view->findChild<QWidget*>("sourceLegend")->isVisible());
+    QVERIFY(view->findChild<QWidget*>("timeline")->isVisible());
+    // The unstamped "agent starting" line carries the load's time, so it is the newest.
+    QCOMPARE(view->model()->entry(0).agentLine().message, QStringLiteral("agent starting"));
+    for (int row = 1; row < view->model()->rowCount(); ++row)
+        QVERIFY(view->model()->entry(row - 1).msecs() >= view->model()->entry(row).msecs());
+    QCOMPARE(view->model()->entry(view->model()->rowCount() - 1).agentLine().message,
+             QStringLiteral("listening on 127.0.0.1:9100 and [::1]:9100"));
+    QVERIFY(view->findChild<QPushButton*>("copyButton")->isEnabled());
+    QVERIFY(view->findChild<QPushButton*>("saveButton")->isEnabled());
+    QCOMPARE(sim->requests("/__logs/zpl").value(0).query, QByteArray("limit=500"));
+    QCOMPARE(sim->requests("/__logs/agent").value(0).query, QByteArray("limit=1000"));
+}
+
+void LogsViewTest::controlsCarryTheirTexts() {
+    auto view = show();
+    auto* search = view->findChild<QLineEdit*>("searchField");
+    QCOMPARE(search->placeholderText(), QStringLiteral("Search…"));
+    QCOMPARE(search->maximumWidth(), 320);
+    auto* refresh = view->findChild<QToolButton*>("refreshButton");
+    QVERIFY(refresh->text().isEmpty());
+    QCOMPARE(refresh->toolTip(), QStringLiteral("Refresh now (the log auto-refreshes every 3 seconds)"));
+    auto* copy = view->findChild<QPushButton*>("copyButton");
+    QCOMPARE(copy->text(), QStringLiteral("Copy"));
+    QCOMPARE(copy->toolTip(), QStringLiteral("Copy the visible log (after filter) to the clipboard."));
+    auto* save = view->findChild<QPushButton*>("saveButton");
+    QCOMPARE(save->text(), QStringLiteral("Save full log…"));
+    QCOMPARE(save->toolTip(),
+             QStringLiteral("Export the entire on-disk log file to a location of your choice."));
+    // Until the first load ends: the empty timeline with its no-entries line.
+    QCOMPARE(label(view.get(), "countLabel"),
+             QStringLiteral("No log entries yet — try the Test Prints tab or restart the agent."));
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(!save->isEnabled());
+}
+
+void LogsViewTest::emptyLogs() {
+    sim->setEmptyState();
+    sim->zplLogPath.clear();
+    auto view = show();
+    QTRY_COMPARE(sim->count("/__logs/agent"), 1);
+    QTRY_VERIFY(!view->zplPath().isEmpty() || view->findChild<QWidget*>("timeline")->isVisible());
+    QCOMPARE(label(view.get(), "countLabel"),
+             QStringLiteral("No log entries yet — try the Test Prints tab or restart the agent."));
+    QVERIFY(!view->findChild<QPushButton*>("copyButton")->isEnabled());
+    QVERIFY(!view->findChild<QPushButton*>("saveButton")->isEnabled());
+    QVERIFY(!view->findChild<QWidget*>("sourceLegend")->isVisible());
+    // The legend follows the ZPL log's path, even with no entries.
+    sim->zplLogPath = QStringLiteral("/var/log/zpl.log");
+    TestSupport::run(view->load());
+    QVERIFY(view->findChild<QWidget*>("sourceLegend")->isVisible());
+}
+
+void LogsViewTest::searchFiltersListCountAndCopy() {
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    auto* search = view->findChild<QLineEdit*>("searchField");
+    QTest::keyClicks(search, QStringLiteral("  HEAD OPEN "));
+    QCOMPARE(view->model()->rowCount(), 2); // the packet's error and the agent's line
+    QCOMPARE(label(view.get(), "countLabel"), QStringLiteral("Showing 2 of 12 entries"));
+    QVERIFY(view->model()->entry(0).msecs() >= view->model()->entry(1).msecs());
+    QTest::mouseClick(view->findChild<QPushButton*>("copyButton"), Qt::LeftButton);
+    QCOMPARE(pasteboard.size(), 1);
+    const QStringList lines = pasteboard.first().split(u'\n');
+    QCOMPARE(lines.size(), 3); // two lines of the packet, then the agent line: oldest first
+    QVERIFY(lines[0].contains(QStringLiteral("[ZPL  ]")) && lines[0].endsWith(QStringLiteral("head open")));
+    QVERIFY(lines[2].contains(QStringLiteral("[AGENT] write net:192.0.2.10:9100 failed")));
+
+    search->setText(QStringLiteral("nothing like this"));
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(label(view.get(), "countLabel"),
+             QStringLiteral("No log entries yet — try the Test Prints tab or restart the agent."));
+    QVERIFY(!view->findChild<QPushButton*>("copyButton")->isEnabled());
+    QVERIFY(view->findChild<QPushButton*>("saveButton")->isEnabled());
+    search->setText(QStringLiteral("   "));
+    QCOMPARE(view->model()->rowCount(), 12);
+}
+
+void LogsViewTest::copyAndSaveOldestFirst() {
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    QTest::mouseClick(view->findChild<QPushButton*>("copyButton"), Qt::LeftButton);
+    QCOMPARE(pasteboard.size(), 1);
+    QCOMPARE(pasteboard.first(), Timeline::exportText(view->entries()));
+    QVERIFY(pasteboard.first().startsWith(view->entries().first().plainText()));
+    QVERIFY(pasteboard.first().endsWith(QStringLiteral("[AGENT] agent starting")));
+
+    QTemporaryDir dir;
+    savePath = dir.filePath(QStringLiteral("merged.log"));
+    QTest::mouseClick(view->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+    QCOMPARE(panels, QStringList({QStringLiteral("Save merged log|velm-merged.log")}));
+    QFile file(savePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), pasteboard.first());
+    file.close();
+
+    // A search that matches nothing saves an empty file over the old one.
+    view->findChild<QLineEdit*>("searchField")->setText(QStringLiteral("no such text"));
+    QTest::mouseClick(view->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray());
+    QVERIFY(alerts.isEmpty());
+}
+
+void LogsViewTest::saveFailureAndCancel() {
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    QTemporaryDir dir;
+    savePath = dir.filePath(QStringLiteral("missing/folder/merged.log"));
+    view->saveFullLogPanel();
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY(alerts.first().startsWith(QStringLiteral("Couldn't save log|")));
+    QVERIFY(alerts.first().size() > QStringLiteral("Couldn't save log|").size());
+    QVERIFY(!QFile::exists(savePath));
+
+    savePath.clear(); // cancelled
+    view->saveFullLogPanel();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(panels.size(), 2);
+}
+
+void LogsViewTest::failedLoadHidesTimelineUntilNextSuccess_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("zpl") << "/__logs/zpl";
+    QTest::newRow("agent") << "/__logs/agent";
+}
+
+void LogsViewTest::failedLoadHidesTimelineUntilNextSuccess() {
+    QFETCH(QString, path);
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    const QList<UnifiedLogEntry> before = view->entries();
+    sim->setFault(path, SimFault{.status = 503, .body = "agent busy"});
+    sim->agentLog.append(QStringLiteral("2030/01/01 00:00:00.000000 not seen"));
+    TestSupport::run(view->load());
+    QCOMPARE(view->loadError().value_or(QString()), QStringLiteral("HTTP 503: agent busy"));
+    QCOMPARE(label(view.get(), "errorText"), QStringLiteral("HTTP 503: agent busy"));
+    QVERIFY(view->findChild<QWidget*>("loadErrorBox")->isVisible());
+    QVERIFY(!view->findChild<QWidget*>("timeline")->isVisible());
+    QVERIFY(!view->findChild<QWidget*>("countLabel")->isVisible());
+    QCOMPARE(view->entries().size(), before.size()); // kept, only hidden
+    QVERIFY(view->findChild<QPushButton*>("saveButton")->isEnabled());
+
+    sim->clearFaults();
+    TestSupport::run(view->load());
+    QVERIFY(!view->loadError());
+    QVERIFY(view->findChild<QWidget*>("timeline")->isVisible());
+    QVERIFY(!view->findChild<QWidget*>("loadErrorBox")->isVisible());
+    QCOMPARE(view->entries().size(), 13);
+}
+
+void LogsViewTest::loopRepeatsAndRefreshLoadsAtOnce() {
+    auto view = show();
+    QTRY_COMPARE(sim->count("/__logs/zpl"), 1);
+    // The refresh button loads at once, while the loop waits its hour.
+    QTest::mouseClick(view->findChild<QToolButton*>("refreshButton"), Qt::LeftButton);
+    QTRY_COMPARE(sim->count("/__logs/zpl"), 2);
+    QCOMPARE(sim->count("/__logs/agent"), 2);
+
+    LogsView::setRefreshDelayForTesting(20ms);
+    auto looping = show();
+    QTRY_VERIFY(sim->count("/__logs/zpl") >= 6);
+    // Loads never overlap within the loop: each request pair ends before the next begins.
+    QVERIFY(sim->count("/__logs/agent") >= 5);
+}
+
+void LogsViewTest::destroyedWhileLoadHeldStopsLoop_data() {
+    QTest::addColumn<QString>("held");
+    QTest::newRow("zpl held") << "/__logs/zpl";
+    QTest::newRow("agent held") << "/__logs/agent";
+}
+
+void LogsViewTest::destroyedWhileLoadHeldStopsLoop() {
+    QFETCH(QString, held);
+    LogsView::setRefreshDelayForTesting(10ms);
+    sim->setFault(held, SimFault{.kind = SimFault::Kind::Hold});
+    auto view = show();
+    QTRY_COMPARE(sim->heldCount(), 1);
+    QTRY_COMPARE(sim->count("/__logs/agent"), 1);
+    view.reset();
+    sim->releaseHeld();
+    sim->clearFaults();
+    const int requests = int(sim->requests().size());
+    // Many loop periods pass; no request may follow the screen's end.
+    QTest::qWait(300);
+    QCOMPARE(int(sim->requests().size()), requests);
+}
+
+void LogsViewTest::expandedPacketKeptAcrossReload() {
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TimelineView* timeline = view->timeline();
+    LogsModel* model = view->model();
+    auto rowOfUid = [&](const QString& uid) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->entry(row).isZpl() && model->entry(row).zplRecord().uid == uid)
+                return row;
+        return -1;
+    };
+    const QString uid = sim->zplLog[3].uid; // the truncated packet
+    int row = rowOfUid(uid);
+    QVERIFY(row >= 0);
+    QVERIFY(!timeline->zplBlock(row));
+    const int collapsedHeight = timeline->visualRect(model->index(row)).height();
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, timeline->chevronRect(row).center());
+    QVERIFY(model->index(row).data(LogsModel::ExpandedRole).toBool());
+    QTRY_VERIFY(timeline->visualRect(model->index(row)).height() > collapsedHeight + 80);
+    QPointer<ZplBlock> block = timeline->zplBlock(row);
+    QVERIFY(block && block->isVisible());
+    QCOMPARE(block->textArea()->toPlainText(), sim->zplLog[3].zpl);
+    QVERIFY(block->textArea()->isReadOnly());
+    QVERIFY(block->findChild<QLabel*>("truncatedLabel"));
+    QTest::mouseClick(block->copyButton(), Qt::LeftButton);
+    QCOMPARE(pasteboard, QStringList({sim->zplLog[3].zpl}));
+
+    // A reload with a new line keeps the packet expanded, with the same block.
+    sim->agentLog.append(QStringLiteral("2031/01/01 00:00:00.000000 newer"));
+    TestSupport::run(view->load());
+    row = rowOfUid(uid);
+    QVERIFY(model->isExpanded(row));
+    QCOMPARE(timeline->zplBlock(row), block.data());
+    // Filtered out, then back: it starts collapsed.
+    view->findChild<QLineEdit*>("searchField")->setText(QStringLiteral("newer"));
+    QVERIFY(!block);
+    view->findChild<QLineEdit*>("searchField")->clear();
+    row = rowOfUid(uid);
+    QVERIFY(!model->isExpanded(row));
+    QVERIFY(!timeline->zplBlock(row));
+
+    // Collapsing by the chevron.
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, timeline->chevronRect(row).center());
+    QVERIFY(timeline->zplBlock(row));
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, timeline->chevronRect(row).center());
+    QVERIFY(!timeline->zplBlock(row));
+}
+
+void LogsViewTest::selectedAgentRowOffersSelectableMessage() {
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TimelineView* timeline = view->timeline();
+    int row = 0;
+    while (view->model()->entry(row).isZpl() ||
+           view->model()->entry(row).agentLine().message == "agent starting")
+        ++row;
+    const QString message = view->model()->entry(row).agentLine().message;
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {},
+                      timeline->visualRect(view->model()->index(row)).center());
+    QLabel* overlay = timeline->messageOverlay();
+    QVERIFY(overlay && overlay->isVisible());
+    QCOMPARE(overlay->text(), message);
+    QCOMPARE(overlay->textFormat(), Qt::PlainText);
+    QVERIFY(overlay->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // The current row and its overlay follow the entry across a reload that moves it.
+    sim->agentLog.append(QStringLiteral("2031/01/01 00:00:00.000000 newest"));
+    TestSupport::run(view->load());
+    QCOMPARE(timeline->currentIndex().row(), row + 1);
+    QTRY_VERIFY(timeline->messageOverlay() && timeline->messageOverlay()->text() == message);
+}
+
+void LogsViewTest::modelContract() {
+    auto view = show();
+    QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    int zplRow = 0;
+    while (!view->model()->entry(zplRow).isZpl())
+        ++zplRow;
+    QVERIFY(view->model()->setData(view->model()->index(zplRow), true, LogsModel::ExpandedRole));
+    view->findChild<QLineEdit*>("searchField")->setText(QStringLiteral("web"));
+    view->findChild<QLineEdit*>("searchField")->clear();
+    TestSupport::run(view->load());
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row);
+        QCOMPARE(index.data(LogsModel::IdRole).toString(), view->model()->entry(row).id());
+        QCOMPARE(index.data(LogsModel::PlainTextRole).toString(), view->model()->entry(row).plainText());
+        // Agent rows have no expanded state.
+        if (!view->model()->entry(row).isZpl())
+            QVERIFY(!view->model()->setData(index, true, LogsModel::ExpandedRole));
+    }
+}
+
+QTEST_MAIN(LogsViewTest)
+#include "tst_logsview.moc"

@@ -1,15 +1,278 @@
 #include "AddNetworkPrinterSheet.h"
 
+#include "AgentClient.h"
+#include "LabeledTextField.h"
+#include "ScanResultRow.h"
+#include "SheetParts.h"
+#include "Symbols.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int maxResultsHeight = 160;
+}
+
+QString AddNetworkPrinterSheet::trimSpacesAndTabs(const QString& text) {
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 AddNetworkPrinterSheet::AddNetworkPrinterSheet(
     std::function<void(std::optional<NetworkPrinterDTO>)> onComplete, QWidget* parent)
     : Tk::SheetFrame(parent, 520, QStringLiteral("Add a network printer"))
     , m_onComplete(std::move(onComplete)) {
     setObjectName(QStringLiteral("addNetworkPrinterSheet"));
+    body()->setSpacing(16);
+
+    QLabel* intro =
+        Tk::label(QStringLiteral("Connect to a label printer that's on your network. Use Scan to find "
+                                 "printers automatically, or enter the IP address manually if you "
+                                 "already know it."),
+                  Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
+    intro->setWordWrap(true);
+    body()->addWidget(intro);
+    body()->addWidget(buildScanGroup());
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    body()->addWidget(divider);
+
+    body()->addWidget(Tk::label(QStringLiteral("Enter manually"), Tk::TextStyle::Headline));
+    body()->addWidget(buildManualGroup());
+
+    m_saveErrorLabel = SheetParts::errorLine(QStringLiteral("saveError"));
+    body()->addWidget(m_saveErrorLabel);
+
+    addCancelButton(QStringLiteral("Cancel"));
+    m_add = addDefaultButton(QStringLiteral("Add"));
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (m_add->isEnabled())
+            save();
+    });
+    updateView();
+}
+
+QWidget* AddNetworkPrinterSheet::buildScanGroup() {
+    auto* group = new QWidget;
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(Tk::label(QStringLiteral("Scan the network"), Tk::TextStyle::Headline));
+    header->addStretch(1);
+    m_scanButton = new QPushButton(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")),
+                                   QStringLiteral("Scan"));
+    m_scanButton->setObjectName(QStringLiteral("scanButton"));
+    m_scanButton->setAutoDefault(false);
+    // While scanning the button's label is a spinner and "Scanning…", laid over the empty button.
+    m_scanBusy = new QWidget(m_scanButton);
+    m_scanBusy->setObjectName(QStringLiteral("scanBusy"));
+    m_scanBusy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* busy = new QHBoxLayout(m_scanBusy);
+    busy->setContentsMargins(10, 0, 10, 0);
+    busy->setSpacing(6);
+    busy->addWidget(new Tk::Spinner(m_scanBusy, 12));
+    busy->addWidget(Tk::label(QStringLiteral("Scanning…")));
+    m_scanBusy->hide();
+    connect(m_scanButton, &QPushButton::clicked, this, [this] {
+        if (!m_scanning)
+            scan();
+    });
+    header->addWidget(m_scanButton);
+    layout->addLayout(header);
+
+    auto* subnetRow = new QHBoxLayout;
+    subnetRow->addWidget(SheetParts::rowTitle(QStringLiteral("Extra subnet"), 90, Tk::TextStyle::Caption,
+                                              Tk::Color::Secondary));
+    m_extraSubnet = new QLineEdit;
+    m_extraSubnet->setObjectName(QStringLiteral("extraSubnetField"));
+    m_extraSubnet->setPlaceholderText(QStringLiteral("optional, e.g. 10.20.30.0/24"));
+    Tk::applyFont(m_extraSubnet, Tk::TextStyle::Callout);
+    subnetRow->addWidget(m_extraSubnet, 1);
+    layout->addLayout(subnetRow);
+
+    m_scanErrorLabel = SheetParts::errorLine(QStringLiteral("scanError"));
+    layout->addWidget(m_scanErrorLabel);
+
+    m_noResults = Tk::label(QStringLiteral("No label printers found on the scanned subnets."),
+                            Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary);
+    m_noResults->setObjectName(QStringLiteral("noResults"));
+    layout->addWidget(m_noResults);
+
+    m_resultsArea = new QScrollArea;
+    m_resultsArea->setObjectName(QStringLiteral("scanResults"));
+    m_resultsArea->setFrameShape(QFrame::NoFrame);
+    m_resultsArea->setWidgetResizable(true);
+    m_resultsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_resultsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* list = new QWidget;
+    list->setAutoFillBackground(false);
+    m_resultsList = new QVBoxLayout(list);
+    m_resultsList->setContentsMargins(0, 0, 0, 0);
+    m_resultsList->setSpacing(4);
+    m_resultsArea->setWidget(list);
+    m_resultsArea->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_resultsArea);
+    return group;
+}
+
+QWidget* AddNetworkPrinterSheet::buildManualGroup() {
+    auto* group = new QWidget;
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    m_name = new LabeledTextField(QStringLiteral("Name"), QStringLiteral("e.g. Warehouse LP-41"));
+    m_name->setObjectName(QStringLiteral("nameField"));
+    layout->addWidget(m_name);
+    m_host = new LabeledTextField(QStringLiteral("IP address"), QStringLiteral("e.g. 192.168.1.42"));
+    m_host->setObjectName(QStringLiteral("hostField"));
+    connect(m_host, &LabeledTextField::textChanged, this, [this] { updateView(); });
+    layout->addWidget(m_host);
+
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(SheetParts::rowTitle(QStringLiteral("Port"), 90));
+    m_portStepper = new Tk::CaptionStepper;
+    m_portStepper->setObjectName(QStringLiteral("portStepper"));
+    m_portStepper->setRange(1, 65535);
+    connect(m_portStepper, &Tk::CaptionStepper::valueChanged, this, [this](int v) {
+        m_port = v;
+        updateView();
+    });
+    portRow->addWidget(m_portStepper);
+    portRow->addWidget(Tk::label(QStringLiteral("(default 9100)"), Tk::TextStyle::Footnote,
+                                 Tk::Weight::Regular, Tk::Color::Secondary));
+    portRow->addStretch(1);
+    layout->addLayout(portRow);
+    return group;
+}
+
+QString AddNetworkPrinterSheet::name() const {
+    return m_name->text();
+}
+QString AddNetworkPrinterSheet::host() const {
+    return m_host->text();
+}
+
+void AddNetworkPrinterSheet::apply(const NetworkScanPrinter& result) {
+    m_host->setText(result.host); // as the agent sent it
+    m_port = result.port;
+    if (trimSpacesAndTabs(m_name->text()).isEmpty())
+        m_name->setText(result.name.isEmpty() ? result.model : result.name);
+    updateView();
 }
 
 QCoro::Task<> AddNetworkPrinterSheet::scan() {
-    co_return;
+    QPointer<AddNetworkPrinterSheet> self(this);
+    m_scanning = true;
+    m_scanShown = true;
+    m_scanError.reset();
+    updateView();
+
+    const QString subnet = trimSpacesAndTabs(m_extraSubnet->text());
+    const QStringList extraSubnets = subnet.isEmpty() ? QStringList() : QStringList{subnet};
+    const auto scanned =
+        co_await SheetParts::attempt(AgentClient::shared().scanNetworkPrinters(extraSubnets));
+    if (!self)
+        co_return;
+    if (scanned.value) {
+        m_scanResults = scanned.value->printers; // as received: no sorting, no removal of doubles
+    } else {
+        m_scanError = scanned.error;
+        m_scanResults.clear();
+    }
+    m_scanning = false;
+    rebuildResults();
+    updateView();
 }
+
 QCoro::Task<> AddNetworkPrinterSheet::save() {
-    co_return;
+    QPointer<AddNetworkPrinterSheet> self(this);
+    // What the add needs after the sheet may be gone.
+    const auto onComplete = m_onComplete;
+    m_saving = true;
+    m_saveError.reset();
+    updateView();
+
+    const QString name = trimSpacesAndTabs(m_name->text());
+    const QString host = trimSpacesAndTabs(m_host->text());
+    const qint64 port = m_port;
+    const NetworkPrinterAddBody body{name.isEmpty() ? host : name, host, port};
+    const auto reply = co_await SheetParts::attempt(AgentClient::shared().postJSON<NetworkPrintersResponse>(
+        QStringLiteral("/__network-printers"), body.toJson()));
+    if (!reply.value) {
+        if (self) {
+            m_saveError = reply.error;
+            m_saving = false;
+            updateView();
+        }
+        co_return;
+    }
+    std::optional<NetworkPrinterDTO> added;
+    for (const NetworkPrinterDTO& entry : reply.value->printers.value_or(QList<NetworkPrinterDTO>())) {
+        if (entry.host == host && entry.port == port) {
+            added = entry;
+            break;
+        }
+    }
+    // The presenter hears of the add even when the sheet was closed while it ran.
+    if (onComplete)
+        onComplete(added);
+    if (!self)
+        co_return;
+    accept();
+    m_saving = false;
+}
+
+void AddNetworkPrinterSheet::rebuildResults() {
+    while (QLayoutItem* item = m_resultsList->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const NetworkScanPrinter& result : m_scanResults) {
+        auto* row = new ScanResultRow(result);
+        connect(row, &QAbstractButton::clicked, this, [this, result] { apply(result); });
+        m_resultsList->addWidget(row);
+    }
+    m_resultsList->addStretch(1);
+    m_resultsArea->setFixedHeight(std::min(m_resultsList->sizeHint().height(), maxResultsHeight));
+}
+
+void AddNetworkPrinterSheet::updateView() {
+    m_scanButton->setEnabled(!m_scanning);
+    m_scanBusy->setVisible(m_scanning);
+    if (m_scanning) {
+        m_scanButton->setText(QString());
+        m_scanButton->setIcon(QIcon());
+        m_scanButton->setMinimumWidth(m_scanBusy->sizeHint().width());
+        m_scanBusy->resize(m_scanButton->width(), m_scanButton->height());
+    } else {
+        m_scanButton->setText(QStringLiteral("Scan"));
+        m_scanButton->setIcon(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")));
+    }
+    m_scanErrorLabel->setVisible(m_scanError.has_value());
+    m_scanErrorLabel->setText(m_scanError.value_or(QString()));
+    m_noResults->setVisible(m_scanShown && m_scanResults.isEmpty() && !m_scanning);
+    m_resultsArea->setVisible(m_scanShown && !m_scanResults.isEmpty());
+
+    SheetParts::show(m_portStepper, m_port, QString::number(m_port));
+    m_saveErrorLabel->setVisible(m_saveError.has_value());
+    m_saveErrorLabel->setText(m_saveError.value_or(QString()));
+    m_add->setBusy(m_saving);
+    m_add->setEnabled(!m_saving && !trimSpacesAndTabs(m_host->text()).isEmpty());
 }

@@ -1,39 +1,44 @@
 #pragma once
 
-// The printer's diagnostics report, read once when the sheet opens, with a button to copy it.
+// A printer's diagnostics report as the agent writes it, read once when the sheet opens, with a
+// button that copies it for a support request.
 
 #include "Records.h"
 #include "Widgets.h"
 
 #include <QCoroTask>
 
+#include <optional>
+
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class QTextEdit;
 
 class DiagnosticsSheet : public Tk::SheetFrame {
     Q_OBJECT
 public:
     DiagnosticsSheet(PrinterDTO printer, QWidget* parent);
 
-    QCoro::Task<> load();
+    const QString& report() const { return m_report; }
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString>& loadError() const { return m_loadError; }
 
-    // The state the sheet shows.
-    const QString& text() const { return m_text; }
-    bool isLoading() const { return m_isLoading; }
-    const std::optional<QString>& errorText() const { return m_errorText; }
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
+    QCoro::Task<> load();
     void updateView();
 
     PrinterDTO m_printer;
-    QString m_text;
-    bool m_isLoading = true;
-    std::optional<QString> m_errorText;
+    QString m_report;
+    bool m_loading = true;
+    std::optional<QString> m_loadError;
+    bool m_started = false;
 
     QWidget* m_loadingRow = nullptr;
-    QLabel* m_error = nullptr;
+    QLabel* m_errorLabel = nullptr;
     QWidget* m_reportPanel = nullptr;
-    QPlainTextEdit* m_report = nullptr;
+    QTextEdit* m_reportView = nullptr;
     QPushButton* m_copy = nullptr;
 };

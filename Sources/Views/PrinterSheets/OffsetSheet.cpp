@@ -1,22 +1,152 @@
 #include "OffsetSheet.h"
 
+#include "AgentClient.h"
+
+#include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int minDots = -200, maxDots = 200;
+
+// "<n> dots <direction> (about <mm> mm)" at 8 dots per millimetre. The millimetres are rounded as
+// printf's "%.1f" rounds the exact value (ties to even: 2 dots are "0.2"), in integers so that no
+// locale and no binary fraction can change the text.
+QString describe(qint64 dots, const QString& zero, const QString& positive, const QString& negative) {
+    if (dots == 0)
+        return zero;
+    const quint64 magnitude = dots < 0 ? 0 - quint64(dots) : quint64(dots);
+    const unsigned __int128 fifths = (unsigned __int128)magnitude * 5; // tenths of a millimetre × 4
+    unsigned __int128 tenths = fifths / 4;
+    const unsigned remainder = unsigned(fifths % 4);
+    if (remainder > 2 || (remainder == 2 && (tenths & 1)))
+        ++tenths;
+    const QString mm =
+        QString::number(quint64(tenths / 10)) + QLatin1Char('.') + QString::number(quint64(tenths % 10));
+    return QStringLiteral("%1 dots %2 (about %3 mm)")
+        .arg(QString::number(magnitude), dots > 0 ? positive : negative, mm);
+}
+
+// Removes the cached offset and reads it again. A fetch already under way may have read the offset
+// before the save, and the store skips a second fetch of the same printer: wait for that one to end,
+// then read again, so that the cache holds what the printer has now.
+QCoro::Task<> refreshOffset(QPointer<DimsStore> store, QString uid) {
+    if (!store)
+        co_return;
+    const bool busy = store->isInFlight(uid);
+    store->removeOffset(uid);
+    if (busy) {
+        const QDeadlineTimer deadline(std::chrono::seconds(90));
+        while (store && store->isInFlight(uid) && !deadline.hasExpired())
+            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        if (!store)
+            co_return;
+        store->removeOffset(uid);
+    }
+    co_await store->fetch(uid);
+}
+
+} // namespace
+
+QString OffsetSheet::xDescription(qint64 dots) {
+    return describe(dots, QStringLiteral("0 — centred"), QStringLiteral("right"), QStringLiteral("left"));
+}
+
+QString OffsetSheet::yDescription(qint64 dots) {
+    return describe(dots, QStringLiteral("0 — no change"), QStringLiteral("down"), QStringLiteral("up"));
+}
+
 OffsetSheet::OffsetSheet(DimsStore* store, PrinterDTO printer, QWidget* parent)
-    : Tk::SheetFrame(parent, 460, QStringLiteral("Print offset"), printer.name)
-    , m_store(store)
-    , m_printer(std::move(printer)) {
+    : PrinterSettingsSheet(store, std::move(printer), parent, 460, QStringLiteral("Print offset"),
+                           QStringLiteral("Loading…"), QStringLiteral("Saved")) {
     setObjectName(QStringLiteral("offsetSheet"));
+
+    m_xStepper = addStepper(QStringLiteral("Side-to-side"), "xStepper", &m_xDots);
+    m_yStepper = addStepper(QStringLiteral("Up/down"), "yStepper", &m_yDots);
+    QLabel* help =
+        Tk::label(QStringLiteral(
+                      "Use these if your prints are landing in the wrong place on the label. Positive "
+                      "side-to-side shifts the print to the right; positive up/down shifts the print down. 8 "
+                      "dots is roughly 1 mm. Saved on this Mac for this printer only."),
+                  Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary);
+    help->setWordWrap(true);
+    controls()->addWidget(help);
+
+    m_loadErrorLabel = Tk::label(QString(), Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Red);
+    m_loadErrorLabel->setObjectName(QStringLiteral("loadError"));
+    m_loadErrorLabel->setWordWrap(true);
+    Tk::makeSelectable(m_loadErrorLabel);
+    body()->addWidget(m_loadErrorLabel);
+
+    m_reset = new QPushButton(QStringLiteral("Reset to 0,0"));
+    m_reset->setObjectName(QStringLiteral("resetButton"));
+    m_reset->setAutoDefault(false);
+    Tk::applyColor(m_reset, Tk::Color::Red); // destructive
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        m_xDots = 0;
+        m_yDots = 0;
+        updateView();
+    });
+    footer()->insertWidget(0, m_reset); // leading; the footer's own spacer follows
+    finishForm();
+    updateView();
+}
+
+Tk::CaptionStepper* OffsetSheet::addStepper(const QString& title, const char* objectName, qint64* value) {
+    auto* stepper = new Tk::CaptionStepper;
+    stepper->setObjectName(QString::fromLatin1(objectName));
+    stepper->setRange(minDots, maxDots);
+    connect(stepper, &Tk::CaptionStepper::valueChanged, this, [this, value](int v) {
+        *value = v;
+        updateView();
+    });
+    controls()->addWidget(SheetParts::stepperRow(title, 110, stepper));
+    return stepper;
 }
 
 QCoro::Task<> OffsetSheet::load() {
-    co_return;
+    QPointer<OffsetSheet> self(this);
+    m_loading = true;
+    updateView();
+    const auto read = co_await SheetParts::attempt(AgentClient::shared().getOffset(m_printer.uid));
+    if (!self)
+        co_return;
+    if (read.value) {
+        // Taken as read, even outside the steppers' range: Save sends it back unchanged.
+        m_xDots = read.value->xDots;
+        m_yDots = read.value->yDots;
+        m_loadError.reset();
+    } else {
+        m_loadError = read.error;
+    }
+    m_loading = false;
+    updateView();
 }
+
 QCoro::Task<> OffsetSheet::save() {
-    co_return;
+    const QPointer<DimsStore> store = m_store;
+    const QString uid = m_printer.uid;
+    return runSave<OffsetResponse>(
+        AgentClient::shared().setOffset(uid, m_xDots, m_yDots),
+        [this](const OffsetResponse& reply) {
+            m_xDots = reply.xDots;
+            m_yDots = reply.yDots;
+        },
+        [store, uid] { return refreshOffset(store, uid); });
 }
-QString OffsetSheet::xDescription(qint64 dots) {
-    return QString::number(dots);
+
+void OffsetSheet::updateView() {
+    PrinterSettingsSheet::updateView();
+    const bool readFailed = !m_loading && m_loadError.has_value();
+    editingArea()->setVisible(!m_loading && !readFailed);
+    m_loadErrorLabel->setVisible(readFailed);
+    m_loadErrorLabel->setText(m_loadError.value_or(QString()));
+    SheetParts::show(m_xStepper, m_xDots, xDescription(m_xDots));
+    SheetParts::show(m_yStepper, m_yDots, yDescription(m_yDots));
+    m_reset->setEnabled(!m_loading && !m_saving);
+    // After a failed read the printer's real offset is unknown and the steppers are hidden: saving
+    // would overwrite it with values the user never saw.
+    saveButton()->setEnabled(!m_loading && !m_saving && !readFailed);
 }
-QString OffsetSheet::yDescription(qint64 dots) {
-    return QString::number(dots);
-}
-void OffsetSheet::updateView() {}

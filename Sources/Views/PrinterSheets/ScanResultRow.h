@@ -1,0 +1,29 @@
+#pragma once
+
+// One printer found by a network scan, as a button covering the whole row: pressing it fills the
+// manual fields of the add-printer sheet.
+
+#include "Records.h"
+
+#include <QAbstractButton>
+
+class ScanResultRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ScanResultRow(const NetworkScanPrinter& result, QWidget* parent = nullptr);
+
+    const NetworkScanPrinter& result() const { return m_result; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The texts and symbol the row shows, for one result.
+    static QString title(const NetworkScanPrinter& r);
+    static QString caption(const NetworkScanPrinter& r);
+    static QString symbolName(const NetworkScanPrinter& r);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    NetworkScanPrinter m_result;
+};

@@ -1,0 +1,60 @@
+#include "SheetParts.h"
+
+#include "Symbols.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <limits>
+
+namespace SheetParts {
+
+QLabel* rowTitle(const QString& text, int width, Tk::TextStyle style, Tk::Color color) {
+    QLabel* title = Tk::label(text, style, Tk::Weight::Regular, color);
+    title->setFixedWidth(width);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return title;
+}
+
+QWidget* iconLine(const QString& symbolName, const QString& text, Tk::Color color) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    QLabel* text_ = Tk::label(text, Tk::TextStyle::Footnote, Tk::Weight::Regular, color);
+    text_->setObjectName(QStringLiteral("text"));
+    text_->setWordWrap(true);
+    const int iconSize = QFontMetrics(Tk::font(Tk::TextStyle::Footnote)).height();
+    layout->addWidget(Tk::symbolLabel(symbolName, Tk::color(color), iconSize), 0, Qt::AlignTop);
+    layout->addWidget(text_, 1);
+    return row;
+}
+
+QLabel* errorLine(const QString& objectName) {
+    QLabel* line = Tk::label(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Red);
+    line->setObjectName(objectName);
+    line->setWordWrap(true);
+    Tk::makeSelectable(line);
+    return line;
+}
+
+QWidget* stepperRow(const QString& title, int width, Tk::CaptionStepper* stepper) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(rowTitle(title, width));
+    layout->addWidget(stepper, 1);
+    return row;
+}
+
+void show(Tk::CaptionStepper* stepper, qint64 value, const QString& caption) {
+    const QSignalBlocker block(stepper);
+    constexpr qint64 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    stepper->setValue(int(std::clamp(value, lo, hi)));
+    stepper->setCaption(caption);
+}
+
+} // namespace SheetParts

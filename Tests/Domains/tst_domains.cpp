@@ -1,6 +1,7 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "DomainsView.h"
+#include "OriginRow.h"
 #include "TestSupport.h"
 #include "Widgets.h"
 
@@ -163,11 +164,13 @@ private slots:
         auto* add = child<Tk::BusyButton>(view.get(), "addButton");
         auto* error = child<QLabel>(view.get(), "addError");
 
-        // The stand-in refuses a text that is not an origin: the red line shows the reply, the text stays.
+        // A refused add: the red line shows the reply, the text stays.
+        sim->setFault(QStringLiteral("/__origins/approve"),
+                      {.status = 422, .body = "invalid origin", .remaining = 1});
         field->setText("not an origin");
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(error->isVisible());
-        QVERIFY2(error->text().startsWith("HTTP 400: "), qPrintable(error->text()));
+        QCOMPARE(error->text(), QStringLiteral("HTTP 422: invalid origin"));
         QCOMPARE(field->text(), QStringLiteral("not an origin"));
         QVERIFY(child(view.get(), "emptyBox")->isVisible());
 
@@ -238,8 +241,8 @@ private slots:
         sim->origins = {origin("https://a.example", source)};
         auto view = openScreen();
         QCOMPARE(rows(*view).size(), 1);
-        auto* badge = child<Tk::Pill>(rows(*view).first(), "sourceBadge");
-        QVERIFY(badge->isVisible());
+        auto* badge = child<SourceBadgeLabel>(rows(*view).first(), "sourceBadge");
+        QTRY_VERIFY(badge->isVisible());
         QCOMPARE(badge->text(), text);
         QCOMPARE(badge->tint(), Tk::color(color));
     }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -25,13 +26,21 @@ QString uiVersion() {
     return version.isEmpty() ? QStringLiteral("—") : version;
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    Tk::applyColor(line, Tk::Color::Tertiary);
-    return line;
-}
+// A hairline between rows, as faint as the boxes' own outline.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlphaF(0.12);
+        QPainter(this).fillRect(rect(), line);
+    }
+};
 
 } // namespace
 
@@ -51,7 +60,7 @@ AboutView::AboutView(QWidget* parent)
     scroll->setObjectName(QStringLiteral("aboutScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(scroll);
 
     auto* content = new QWidget(scroll);
@@ -130,9 +139,9 @@ QWidget* AboutView::projectBlock() {
     auto* box = new Tk::GroupBox(QString(), block);
     box->content()->setSpacing(10);
     box->content()->addWidget(projectRow(QStringLiteral("Downloads"), downloadsHost, downloadsUrl()));
-    box->content()->addWidget(divider(box));
+    box->content()->addWidget(new Divider(box));
     box->content()->addWidget(projectRow(QStringLiteral("Protocol reference"), protocolPage, protocolUrl()));
-    box->content()->addWidget(divider(box));
+    box->content()->addWidget(new Divider(box));
     // The licence is a fact about the project, not a page: this row never has a link.
     box->content()->addWidget(projectRow(QStringLiteral("Licence"), licence, QString()));
     column->addWidget(box);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -25,6 +26,22 @@ QString trimmedSpacesAndTabs(const QString& text) {
         --end;
     return text.mid(begin, end - begin);
 }
+
+// A hairline between rows, as faint as the boxes' own outline.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlphaF(0.12);
+        QPainter(this).fillRect(rect(), line);
+    }
+};
 
 } // namespace
 
@@ -115,17 +132,23 @@ void DomainsView::buildMainArea(QVBoxLayout* layout) {
     m_emptyBox->setObjectName(QStringLiteral("emptyBox"));
     layout->addWidget(m_emptyBox);
 
-    m_list = new QScrollArea(this);
+    // The list sits in the same rounded box as the screen's other boxes, and scrolls inside it.
+    m_list = new Tk::GroupBox(QString(), this);
     m_list->setObjectName(QStringLiteral("originList"));
-    m_list->setWidgetResizable(true);
     m_list->setMinimumHeight(280);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rows = new QWidget(m_list);
+    auto* scroll = new QScrollArea(m_list);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* rows = new QWidget(scroll);
     m_rows = new QVBoxLayout(rows);
-    m_rows->setContentsMargins(12, 6, 12, 6);
+    m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(6);
     m_rows->addStretch();
-    m_list->setWidget(rows);
+    scroll->setWidget(rows);
+    rows->setAutoFillBackground(false); // setWidget() turned it on; the box's fill shows through
+    m_list->content()->addWidget(scroll);
     layout->addWidget(m_list, 1);
 
     // Keeps the other main-area pieces at the top; the list fills the height itself.
@@ -178,14 +201,10 @@ void DomainsView::renderRows() {
         delete item->widget();
         delete item;
     }
-    QWidget* container = m_list->widget();
+    QWidget* container = m_rows->parentWidget();
     for (const OriginEntry& entry : std::as_const(origins)) {
         if (!m_rowWidgets.isEmpty()) {
-            auto* divider = new QFrame(container);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFrameShadow(QFrame::Plain);
-            Tk::applyColor(divider, Tk::Color::Tertiary);
-            m_rows->insertWidget(m_rows->count() - 1, divider);
+            m_rows->insertWidget(m_rows->count() - 1, new Divider(container));
         }
         auto* row = new OriginRow(entry, container);
         connect(row, &OriginRow::revokeRequested, this, &DomainsView::askToRevoke);

@@ -14,7 +14,6 @@
 
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
 class OriginRow;
@@ -66,7 +65,7 @@ private:
     Tk::GroupBox* m_errorBox;
     QLabel* m_errorText;
     Tk::GroupBox* m_emptyBox;
-    QScrollArea* m_list;
+    Tk::GroupBox* m_list;
     QVBoxLayout* m_rows;
     QSpacerItem* m_trailingSpace;
     QList<OriginRow*> m_rowWidgets;

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -33,6 +34,31 @@ QString approvalTimeText(const QDateTime& when, const QLocale& locale) {
            locale.toString(local.time(), locale.timeFormat(QLocale::ShortFormat));
 }
 
+SourceBadgeLabel::SourceBadgeLabel(const SourceBadge& badge, QWidget* parent)
+    : QLabel(parent)
+    , m_tint(Tk::color(badge.color)) {
+    setTextFormat(Qt::PlainText);
+    setText(badge.text);
+    Tk::applyFont(this, Tk::TextStyle::Caption2, Tk::Weight::Bold);
+    Tk::applyColor(this, m_tint);
+    setAlignment(Qt::AlignCenter);
+    setContentsMargins(6, 2, 6, 2);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SourceBadgeLabel::paintEvent(QPaintEvent* e) {
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_tint;
+        fill.setAlphaF(0.2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    QLabel::paintEvent(e);
+}
+
 OriginRow::OriginRow(const OriginEntry& entry, QWidget* parent)
     : QWidget(parent)
     , m_entry(entry) {
@@ -49,10 +75,8 @@ OriginRow::OriginRow(const OriginEntry& entry, QWidget* parent)
     auto* badgeLayout = new QHBoxLayout(badgeColumn);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     const SourceBadge badge = sourceBadge(entry.source);
-    auto* pill = new Tk::Pill(badge.text, Tk::color(badge.color), badgeColumn);
+    auto* pill = new SourceBadgeLabel(badge, badgeColumn);
     pill->setObjectName(QStringLiteral("sourceBadge"));
-    pill->setProperty("badgeColor", static_cast<int>(badge.color));
-    Tk::applyFont(pill, Tk::TextStyle::Caption2, Tk::Weight::Bold);
     badgeLayout->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
     badgeLayout->addStretch();
     row->addWidget(badgeColumn, 0, Qt::AlignTop);
@@ -64,20 +88,22 @@ OriginRow::OriginRow(const OriginEntry& entry, QWidget* parent)
     origin->setObjectName(QStringLiteral("originLabel"));
     Tk::applyFont(origin, Tk::TextStyle::Body, Tk::Weight::Regular, true);
     Tk::makeSelectable(origin);
-    // A very long origin must not widen the window; it wraps where it can and is clipped otherwise.
-    origin->setWordWrap(true);
+    // A very long origin must not widen the window: it is clipped (and can still be selected whole).
     origin->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* added = Tk::label(QStringLiteral("Added ") + approvalTimeText(entry.approvedAt),
                             Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary, this);
     added->setObjectName(QStringLiteral("addedLabel"));
     texts->addWidget(origin);
     texts->addWidget(added);
+    texts->addStretch();
     row->addLayout(texts, 1);
 
     m_revoke = new Tk::BusyButton(QStringLiteral("Revoke"), this);
     m_revoke->setObjectName(QStringLiteral("revokeButton"));
+    // Red only while it can be pressed; a disabled Revoke keeps the palette's disabled look.
     QPalette p = m_revoke->palette();
-    p.setColor(QPalette::ButtonText, Tk::color(Tk::Color::Red));
+    p.setColor(QPalette::Active, QPalette::ButtonText, Tk::color(Tk::Color::Red));
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, Tk::color(Tk::Color::Red));
     m_revoke->setPalette(p);
     row->addWidget(m_revoke, 0, Qt::AlignTop);
     connect(m_revoke, &QPushButton::clicked, this, [this] { emit revokeRequested(m_entry); });

@@ -13,6 +13,11 @@ QString lineText(PrinterRow* row, const char* name) {
     auto* l = row->findChild<QLabel*>(QLatin1String(name));
     return l && l->isVisibleTo(row) ? l->text() : QString();
 }
+// The colour a label's text is drawn in (its foreground role follows what it sits on).
+QColor drawnColor(QWidget* parent, const char* name) {
+    auto* l = parent->findChild<QLabel*>(QLatin1String(name));
+    return l->palette().color(l->foregroundRole());
+}
 } // namespace
 
 class PrinterRowsTest : public QObject {
@@ -103,9 +108,9 @@ private slots:
             QCOMPARE(row->findChild<TintBadge*>(QStringLiteral("presetPill"))->tint(),
                      Tk::color(presetColor(label)));
         }
-        const QColor offsetColor =
-            row->findChild<QLabel*>(QStringLiteral("offsetLine"))->palette().color(QPalette::WindowText);
-        QCOMPARE(offsetColor, Tk::color(offsetTertiary ? Tk::Color::Tertiary : Tk::Color::Secondary));
+        QCOMPARE(drawnColor(row, "offsetLine"),
+                 Tk::color(offsetTertiary ? Tk::Color::Tertiary : Tk::Color::Secondary));
+        QCOMPARE(drawnColor(row, "geometryLine"), Tk::color(Tk::Color::Secondary));
 
         // A changed cache entry redraws the row.
         f.sim.printers[0].xDots = 0, f.sim.printers[0].yDots = 0;
@@ -138,6 +143,7 @@ private slots:
         auto* badge = f.printerRow("p2")->findChild<TintBadge*>(QStringLiteral("connectionBadge"));
         QCOMPARE(badge->text(), text);
         QCOMPARE(badge->tint(), Tk::color(Tk::Color(color)));
+        QCOMPARE(drawnColor(f.printerRow("p2"), "connectionBadge"), Tk::color(Tk::Color(color)));
         QCOMPARE(f.printerRow("p2")->findChild<QLabel*>(QStringLiteral("printerName"))->text(),
                  QStringLiteral("Warehouse"));
     }

@@ -89,31 +89,21 @@ void PrinterRowSurface::fallbackBody(QPainter& painter, const QRectF& rect) cons
 }
 
 TintBadge::TintBadge(const QString& text, const QColor& tint, QWidget* parent)
-    : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setText(text);
+    : Tk::Pill(text, tint, parent) {
     Tk::applyFont(this, Tk::TextStyle::Caption2, Tk::Weight::Bold);
     setContentsMargins(5, 1, 5, 1);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setTint(tint);
-}
-
-void TintBadge::setTint(const QColor& tint) {
-    m_tint = tint;
-    Tk::applyColor(this, tint);
-    update();
 }
 
 void TintBadge::paintEvent(QPaintEvent* e) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_tint;
+    QColor fill = tint();
     fill.setAlphaF(0.2f);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 3, 3);
     painter.fillPath(path, fill);
     painter.end();
-    QLabel::paintEvent(e);
+    QLabel::paintEvent(e); // the text only: the pill's own capsule is not wanted here
 }
 
 PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* parent)
@@ -123,6 +113,9 @@ PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* par
     setObjectName(QStringLiteral("printerRow:") + printer.uid);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A label's text role follows the background role it inherits; a button's (Button) would make it
+    // ButtonText and hide the labels' own colours.
+    setBackgroundRole(QPalette::Window);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);

@@ -5,6 +5,8 @@
 
 #include "Records.h"
 
+#include "Widgets.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -19,19 +21,15 @@ struct PrinterRowSurface {
     void fallbackBody(QPainter& painter, const QRectF& rect) const;
 };
 
-// A small tinted tag, corner radius 3 (the connection badge and the preset pill).
-class TintBadge : public QLabel {
+// The connection badge and the preset pill: a toolkit pill drawn as a small tag of corner radius 3
+// on its tint at opacity 0.2.
+class TintBadge : public Tk::Pill {
     Q_OBJECT
 public:
     TintBadge(const QString& text, const QColor& tint, QWidget* parent = nullptr);
-    QColor tint() const { return m_tint; }
-    void setTint(const QColor& tint);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-
-private:
-    QColor m_tint;
 };
 
 // The texts of a row's optional lines; an absent line is an empty text.

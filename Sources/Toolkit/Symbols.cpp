@@ -200,10 +200,10 @@ void drawAntenna(QPainter& p, const QColor& c) {
 void drawGauge(QPainter& p, const QColor& c) {
     p.setPen(pen(c, 2));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(2, 4, 20, 20), -20 * 16, 220 * 16);
-    p.drawLine(QPointF(12, 14), QPointF(12, 7.5));
+    p.drawArc(QRectF(2, 3, 20, 20), -30 * 16, 240 * 16);
+    p.drawLine(QPointF(12, 13), QPointF(16, 8));
     p.setBrush(c);
-    p.drawEllipse(QPointF(12, 14), 1.6, 1.6);
+    p.drawEllipse(QPointF(12, 13), 1.8, 1.8);
 }
 
 void drawGlobe(QPainter& p, const QColor& c) {
@@ -436,7 +436,11 @@ public:
 
 private:
     QColor tintFor(QIcon::Mode mode) const {
-        QColor c = m_tint.isValid() ? m_tint : QApplication::palette().color(QPalette::WindowText);
+        // Untinted symbols follow the text colour, the highlighted one on a selected row.
+        const QPalette palette = QApplication::palette();
+        QColor c = m_tint.isValid()          ? m_tint
+                   : mode == QIcon::Selected ? palette.color(QPalette::HighlightedText)
+                                             : palette.color(QPalette::WindowText);
         if (mode == QIcon::Disabled)
             c.setAlphaF(c.alphaF() * 0.4);
         return c;

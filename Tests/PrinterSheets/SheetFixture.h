@@ -8,10 +8,12 @@
 #include "DimsStore.h"
 #include "Records.h"
 #include "TestSupport.h"
+#include "Widgets.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -64,6 +66,13 @@ struct SheetFixture {
         return d;
     }
 
+    // Opens a sheet that edits the printer's settings, as the Printers screen does.
+    template <class Sheet> Sheet* openSettingsSheet() {
+        auto* sheet = new Sheet(store.get(), dto(), window.get());
+        sheet->open();
+        return sheet;
+    }
+
     // Holds the next `count` requests to the path back until releaseHeld().
     void hold(const QString& pattern, int count = 1) {
         SimFault f;
@@ -103,6 +112,13 @@ template <class W> W* child(QWidget* parent, const char* name) {
     if (!w)
         qWarning("no child %s", name);
     return w;
+}
+
+inline QString caption(QWidget* sheet, const char* stepper) {
+    return child<Tk::CaptionStepper>(sheet, stepper)->captionLabel()->text();
+}
+inline Tk::BusyButton* saveButton(QWidget* sheet) {
+    return child<Tk::BusyButton>(sheet, "defaultButton");
 }
 
 // Saves a picture of the sheet when VELM_SHEET_SHOTS names a folder (for looking at the sheets).

@@ -10,17 +10,7 @@ class OffsetSheetTest : public QObject {
     SheetFixture f;
     const QString path = QStringLiteral("/__printers/usb-01/offset");
 
-    OffsetSheet* open() {
-        auto* sheet = new OffsetSheet(f.store.get(), f.dto(), f.window.get());
-        sheet->open();
-        return sheet;
-    }
-    static QString caption(QWidget* sheet, const char* stepper) {
-        return child<Tk::CaptionStepper>(sheet, stepper)->captionLabel()->text();
-    }
-    static Tk::BusyButton* saveButton(QWidget* sheet) {
-        return child<Tk::BusyButton>(sheet, "defaultButton");
-    }
+    OffsetSheet* open() { return f.openSettingsSheet<OffsetSheet>(); }
 
 private slots:
     void init() { f.start(); }

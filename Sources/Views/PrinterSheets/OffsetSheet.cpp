@@ -63,8 +63,8 @@ OffsetSheet::OffsetSheet(DimsStore* store, PrinterDTO printer, QWidget* parent)
                            QStringLiteral("Loading…"), QStringLiteral("Saved")) {
     setObjectName(QStringLiteral("offsetSheet"));
 
-    m_xStepper = addStepper(QStringLiteral("Side-to-side"), "xStepper", &m_xDots);
-    m_yStepper = addStepper(QStringLiteral("Up/down"), "yStepper", &m_yDots);
+    m_xStepper = addStepper(QStringLiteral("Side-to-side"), 110, "xStepper", minDots, maxDots, &m_xDots);
+    m_yStepper = addStepper(QStringLiteral("Up/down"), 110, "yStepper", minDots, maxDots, &m_yDots);
     QLabel* help =
         Tk::label(QStringLiteral(
                       "Use these if your prints are landing in the wrong place on the label. Positive "
@@ -92,18 +92,6 @@ OffsetSheet::OffsetSheet(DimsStore* store, PrinterDTO printer, QWidget* parent)
     footer()->insertWidget(0, m_reset); // leading; the footer's own spacer follows
     finishForm();
     updateView();
-}
-
-Tk::CaptionStepper* OffsetSheet::addStepper(const QString& title, const char* objectName, qint64* value) {
-    auto* stepper = new Tk::CaptionStepper;
-    stepper->setObjectName(QString::fromLatin1(objectName));
-    stepper->setRange(minDots, maxDots);
-    connect(stepper, &Tk::CaptionStepper::valueChanged, this, [this, value](int v) {
-        *value = v;
-        updateView();
-    });
-    controls()->addWidget(SheetParts::stepperRow(title, 110, stepper));
-    return stepper;
 }
 
 QCoro::Task<> OffsetSheet::load() {

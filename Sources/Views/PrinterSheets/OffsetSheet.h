@@ -21,7 +21,6 @@ private:
     QCoro::Task<> load() override;
     QCoro::Task<> save() override;
     void updateView() override;
-    Tk::CaptionStepper* addStepper(const QString& title, const char* objectName, qint64* value);
 
     qint64 m_xDots = 0;
     qint64 m_yDots = 0;

@@ -25,6 +25,20 @@ PrinterSettingsSheet::PrinterSettingsSheet(DimsStore* store, PrinterDTO printer,
     body()->addWidget(m_editingArea);
 }
 
+Tk::CaptionStepper* PrinterSettingsSheet::addStepper(const QString& title, int titleWidth,
+                                                     const char* objectName, int minimum, int maximum,
+                                                     qint64* value) {
+    auto* stepper = new Tk::CaptionStepper;
+    stepper->setObjectName(QString::fromLatin1(objectName));
+    stepper->setRange(minimum, maximum);
+    connect(stepper, &Tk::CaptionStepper::valueChanged, this, [this, value](int v) {
+        *value = v;
+        updateView();
+    });
+    m_controls->addWidget(SheetParts::stepperRow(title, titleWidth, stepper));
+    return stepper;
+}
+
 void PrinterSettingsSheet::finishForm() {
     m_saveErrorLabel = SheetParts::errorLine(QStringLiteral("saveError"));
     m_editingLayout->addWidget(m_saveErrorLabel);

@@ -42,6 +42,9 @@ protected:
     QVBoxLayout* controls() const { return m_controls; }     // the rows of the form, spacing 14
     QWidget* editingArea() const { return m_editingArea; }
     Tk::BusyButton* saveButton() const { return m_save; }
+    // Adds a titled stepper row to the controls; the stepper writes its value into `*value`.
+    Tk::CaptionStepper* addStepper(const QString& title, int titleWidth, const char* objectName, int minimum,
+                                   int maximum, qint64* value);
     // Adds the save error and the "Saved" line under the controls, and the footer's Cancel and Save.
     void finishForm();
 

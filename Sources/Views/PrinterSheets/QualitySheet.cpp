@@ -45,23 +45,9 @@ QualitySheet::QualitySheet(DimsStore* store, PrinterDTO printer, QWidget* parent
     editing()->insertWidget(0, m_loadErrorRow);
 
     addPresetRow();
-    m_speedStepper = new Tk::CaptionStepper;
-    m_speedStepper->setObjectName(QStringLiteral("speedStepper"));
-    m_speedStepper->setRange(minSpeed, maxSpeed);
-    connect(m_speedStepper, &Tk::CaptionStepper::valueChanged, this, [this](int v) {
-        m_speed = v;
-        updateView();
-    });
-    controls()->addWidget(SheetParts::stepperRow(QStringLiteral("Speed"), 90, m_speedStepper));
-
-    m_darknessStepper = new Tk::CaptionStepper;
-    m_darknessStepper->setObjectName(QStringLiteral("darknessStepper"));
-    m_darknessStepper->setRange(minDarkness, maxDarkness);
-    connect(m_darknessStepper, &Tk::CaptionStepper::valueChanged, this, [this](int v) {
-        m_darkness = v;
-        updateView();
-    });
-    controls()->addWidget(SheetParts::stepperRow(QStringLiteral("Darkness"), 90, m_darknessStepper));
+    m_speedStepper = addStepper(QStringLiteral("Speed"), 90, "speedStepper", minSpeed, maxSpeed, &m_speed);
+    m_darknessStepper =
+        addStepper(QStringLiteral("Darkness"), 90, "darknessStepper", minDarkness, maxDarkness, &m_darkness);
 
     QLabel* note =
         Tk::label(QStringLiteral("Higher darkness means crisper print but wears the printhead out "

@@ -296,6 +296,8 @@ private slots:
         const QByteArray quality = R"({"speed":3,"darkness":18})";
         QTest::newRow("200") << 200 << quality << "ok ";
         QTest::newRow("299") << 299 << quality << "ok ";
+        // 1xx replies carry no body; the client takes the status as it is and rejects it.
+        QTest::newRow("199") << 199 << quality << "AgentClientError 199: HTTP 199: ";
         QTest::newRow("300") << 300 << quality << "AgentClientError 300: HTTP 300: {\"speed\"";
         QTest::newRow("500 short text") << 500 << QByteArray("calibration failed")
                                         << "AgentClientError 500: HTTP 500: calibration failed";
@@ -312,15 +314,6 @@ private slots:
             QCOMPARE(got, expected); // nothing after ": " when the body is not UTF-8
         else
             QVERIFY2(got.startsWith(expected), qPrintable(got));
-    }
-
-    // 199 is no final answer; the client must not take it for one.
-    void informationalStatusIsRejected() {
-        RawHttpServer raw("HTTP/1.1 199 Odd\r\nContent-Length: 25\r\n\r\n{\"speed\":3,\"darkness\":18}");
-        AgentClient::setBaseForTesting(raw.baseUrl());
-        AgentClient::setTimeoutsForTesting(0ms, 500ms, 0ms);
-        const QString got = outcome(operations.value("setQuality"));
-        QVERIFY2(!got.startsWith("ok"), qPrintable(got));
     }
 
     void badReplies_data() {
@@ -361,7 +354,7 @@ private slots:
             "AgentClientError 500: HTTP 500: no media");
         row("write 204", "write", "/write", 204, "", "ok");
         row("write 299", "write", "/write", 299, "", "ok");
-        row("write 199", "write", "/write", 300, "", "AgentClientError 300: HTTP 300: ");
+        row("write 300", "write", "/write", 300, "", "AgentClientError 300: HTTP 300: ");
         row("sample ZPL not UTF-8", "demo", "/__demos/d1", 200, "^XA\xff^XZ", "ok \"\"");
         row("sample ZPL", "demo", "/__demos/d1", 200, "^XA^FD\xc3\xa9^XZ", "ok \"^XA^FDé^XZ\"");
         row("diagnostics not UTF-8", "diagnostics", "/__printers/p1/diagnostics", 200, "\xc3", "ok \"\"");

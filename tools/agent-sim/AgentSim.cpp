@@ -140,10 +140,18 @@ bool AgentSim::listen(quint16 port, const QString& address) {
     d->server->handler = [this](const QHttpServerRequest& request, QTcpSocket* socket) {
         handle(request, socket);
     };
-    d->port = d->server->listen(QHostAddress(address), port);
-    if (d->port == 0)
+    // The window opens a burst of connections at once (three per printer); with the default backlog
+    // of 50 the kernel drops the surplus and the client retries a second later.
+    auto* tcp = new QTcpServer(d->server.get());
+    tcp->setListenBacklogSize(1024);
+    if (!tcp->listen(QHostAddress(address), port)) {
         d->server.reset();
-    return d->port != 0;
+        d->port = 0;
+        return false;
+    }
+    d->server->bind(tcp);
+    d->port = tcp->serverPort();
+    return true;
 }
 
 quint16 AgentSim::port() const {

@@ -129,6 +129,8 @@ void PrintersView::buildContent(QVBoxLayout* root) {
     scroll->setFrameShape(QFrame::StyledPanel);
     auto* rowsHost = new QWidget;
     rowsHost->setObjectName(QStringLiteral("printerRows"));
+    rowsHost->setBackgroundRole(QPalette::Base); // the list stands out from the window like an inset list
+    rowsHost->setAutoFillBackground(true);
     m_rowsLayout = new QVBoxLayout(rowsHost);
     m_rowsLayout->setContentsMargins(12, 6, 12, 6);
     m_rowsLayout->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "AgentErrors.h"
 #include "Records.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 

@@ -48,19 +48,19 @@ int main(int argc, char** argv) {
     channel.listen();
 
     QMainWindow* window = app.window();
+    if (link.isValid())
+        app.openUrl(link);
     if (!screenshotDir.isEmpty()) {
+        // Named after the section shown when the picture is taken, once the screen had time to load.
         auto save = [window, screenshotDir, &app] {
-            const Tab tab = app.selection();
-            QTimer::singleShot(1000, window, [window, screenshotDir, tab] {
-                window->grab().save(screenshotDir + QLatin1Char('/') + tab.rawValue() +
-                                    QStringLiteral(".png"));
+            QTimer::singleShot(1000, window, [window, screenshotDir, &app] {
+                const QString name = app.selection().rawValue() + QStringLiteral(".png");
+                window->grab().save(screenshotDir + QLatin1Char('/') + name);
             });
         };
         QObject::connect(&app, &VelmoraBrowserAgentUIApp::selectionChanged, window, save);
         save();
     }
-    if (link.isValid())
-        app.openUrl(link);
     window->show();
     return QApplication::exec();
 }

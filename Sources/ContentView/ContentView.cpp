@@ -21,7 +21,7 @@ ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
     m_sidebar->setObjectName(QStringLiteral("sidebar"));
     m_sidebar->setSelectionMode(QAbstractItemView::SingleSelection);
     m_sidebar->setIconSize(QSize(18, 18));
-    m_sidebar->setSpacing(1);
+    m_sidebar->setSpacing(4);
     m_sidebar->setMinimumWidth(180);
     m_sidebar->setFrameShape(QFrame::NoFrame);
     for (Tab tab : Tab::allCases()) {

@@ -12,6 +12,8 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <QtMath>
+
 #include <algorithm>
 
 namespace {
@@ -130,13 +132,16 @@ int UnifiedRow::zplBlockHeight(const ZplLogEntry& z, int width) const {
     // The ZPL wraps anywhere in a monospaced font, so its line count follows from the characters.
     const QFontMetrics fm(m_monoCaption);
     const int perLine = qMax(1, (width - 2 * zplTextPadding - 4) / qMax(1, fm.horizontalAdvance(u'M')));
+    // The text area's lines are its font's height rounded up.
+    const int lineHeight = qCeil(QFontMetricsF(m_monoCaption).height());
     qint64 lines = 0;
     for (QStringView line : QStringView(z.zpl).tokenize(u'\n')) {
         lines += qMax<qint64>(1, (line.size() + perLine - 1) / perLine);
-        if (lines * fm.height() > scrollMax)
+        if (lines * lineHeight > scrollMax)
             break;
     }
-    const int textHeight = int(qMin<qint64>(lines * fm.height(), scrollMax)) + 2 * zplTextPadding + 4;
+    // One line of slack: the text area scrolls by whole lines and shows a scroll bar for any overflow.
+    const int textHeight = int(qMin<qint64>((lines + 1) * lineHeight, scrollMax)) + 2 * zplTextPadding;
     return blockHeaderHeight() + stackSpacing + qBound(scrollMin, textHeight, scrollMax);
 }
 

@@ -25,7 +25,10 @@ int daysInMonth(int y, int m) {
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
-// Reads `count` ASCII digits at `pos`; -1 when any of them is not a digit.
+} // namespace
+
+namespace EntryTime {
+
 int digits(QStringView s, qsizetype pos, int count) {
     int value = 0;
     for (int i = 0; i < count; ++i) {
@@ -36,10 +39,6 @@ int digits(QStringView s, qsizetype pos, int count) {
     }
     return value;
 }
-
-} // namespace
-
-namespace EntryTime {
 
 std::optional<qint64> parseIso8601(QStringView s) {
     // yyyy-MM-ddTHH:mm:ss.f…(Z|±HH:mm)

@@ -7,17 +7,6 @@
 
 namespace {
 
-int digits(QStringView s, qsizetype pos, int count) {
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        const char16_t c = s[pos + i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 struct StampSplit {
     bool longEnough = false;    // at least 28 user-perceived characters
     qsizetype stampEnd = 0;     // code units of the first 26 characters
@@ -62,6 +51,7 @@ std::optional<qint64> AgentLineFormatter::parse(QStringView s) const {
     if (s.size() != 26 || s[4] != u'/' || s[7] != u'/' || s[10] != u' ' || s[13] != u':' || s[16] != u':' ||
         s[19] != u'.')
         return std::nullopt;
+    using EntryTime::digits;
     const int year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
     const int hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
     const int micros = digits(s, 20, 6);

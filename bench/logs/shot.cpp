@@ -1,0 +1,56 @@
+// Renders the Logs screen against the stand-in agent into PNG files (for looking at the screen).
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "LogsModel.h"
+#include "LogsView.h"
+#include "TimelineView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
+    AgentSim sim;
+    sim.listen(0);
+    AgentClient::setBaseForTesting(sim.baseUrl());
+    sim.agentLog.append(
+        sim.agentLog.last().left(27) +
+        QStringLiteral("a long message that goes on and on, describing in great detail what the agent "
+                       "did with the printer, why it did it, and what it will do next time it sees "
+                       "the printer, so that it needs more than three lines in the row of the list"));
+    LogsView view;
+    view.resize(860, 760);
+    view.show();
+    QTest::qWait(600);
+    view.grab().save(dir + "/logs-list.png");
+    TimelineView* t = view.timeline();
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        if (view.model()->entry(row).isZpl() &&
+            view.model()->entry(row).zplRecord().truncated.value_or(false)) {
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->chevronRect(row).center());
+            break;
+        }
+    }
+    QTest::qWait(200);
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        if (!view.model()->entry(row).isZpl() && row > 3) {
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {},
+                              t->visualRect(view.model()->index(row)).center());
+            break;
+        }
+    }
+    QTest::qWait(200);
+    view.grab().save(dir + "/logs-expanded.png");
+    sim.setFault("/__logs/zpl", SimFault{.status = 500, .body = "simulated failure"});
+    QTest::mouseClick(view.findChild<QWidget*>("refreshButton"), Qt::LeftButton);
+    QTest::qWait(400);
+    view.grab().save(dir + "/logs-error.png");
+    sim.clearFaults();
+    sim.setEmptyState();
+    QTest::mouseClick(view.findChild<QWidget*>("refreshButton"), Qt::LeftButton);
+    QTest::qWait(400);
+    view.grab().save(dir + "/logs-empty.png");
+    return 0;
+}

@@ -128,6 +128,22 @@ private slots:
         QCOMPARE(text(row(*view, "b"), "statusSummary"), QStringLiteral("Paused"));
     }
 
+    // Overlapping loads: the one that ends first does not clear the flag while the other still runs.
+    void overlappingLoadsKeepLoadingUntilTheLast() {
+        sim().printers = {printer("a", "Alpha")};
+        sim().setFault("/available", {.kind = SimFault::Kind::Hold, .remaining = 1});
+        PrintersView view(store.get());
+        view.show();
+        QTRY_COMPARE(sim().heldCount(), 1);
+        TestSupport::run(view.load());
+        QVERIFY(view.loading());
+        QVERIFY(!refreshButton(view)->isEnabled());
+        QVERIFY(shown(row(view, "a"), "statusLine"));
+        sim().releaseHeld();
+        QTRY_VERIFY(!view.loading());
+        QVERIFY(refreshButton(view)->isEnabled());
+    }
+
     // Nothing of the screen is touched once it is gone, whichever request was outstanding.
     void destroyedWhileRequestsAreHeld_data() {
         QTest::addColumn<QString>("held");

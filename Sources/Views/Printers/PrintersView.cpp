@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QStringList uidsOf(const QList<PrinterDTO>& printers) {
@@ -160,7 +162,20 @@ void PrintersView::updateContent() {
     m_emptyBox->setVisible(empty);
 }
 
-void PrintersView::setLoading(bool loading) {
+// Loads may overlap (the refresh shortcut during a Refresh, a reload after a removal): the flag
+// stays set until the last one running has finished, so Refresh is not offered while one still runs.
+void PrintersView::beginLoading() {
+    ++m_runningLoads;
+    updateLoading();
+}
+
+void PrintersView::endLoading() {
+    m_runningLoads = std::max(0, m_runningLoads - 1);
+    updateLoading();
+}
+
+void PrintersView::updateLoading() {
+    const bool loading = m_runningLoads > 0;
     if (m_loading == loading)
         return;
     m_loading = loading;
@@ -244,7 +259,7 @@ void PrintersView::refreshAllRows() {
 QCoro::Task<> PrintersView::load() {
     QPointer<PrintersView> self(this);
     QPointer<DimsStore> store = m_dimsStore;
-    setLoading(true);
+    beginLoading();
     try {
         AvailableResponse reply =
             co_await AgentClient::shared().get<AvailableResponse>(QStringLiteral("/available"));
@@ -266,13 +281,13 @@ QCoro::Task<> PrintersView::load() {
     co_await fetchStatuses(uids);
     if (!self)
         co_return;
-    setLoading(false);
+    endLoading();
 }
 
 QCoro::Task<> PrintersView::fullRefresh() {
     QPointer<PrintersView> self(this);
     QPointer<DimsStore> store = m_dimsStore;
-    setLoading(true);
+    beginLoading();
     std::optional<QStringList> uids;
     try {
         AvailableResponse reply =
@@ -286,7 +301,7 @@ QCoro::Task<> PrintersView::fullRefresh() {
         if (self) {
             setPrinters({});
             setLoadError(errorText(e));
-            setLoading(false);
+            endLoading();
         }
     }
     if (!uids)
@@ -299,7 +314,7 @@ QCoro::Task<> PrintersView::fullRefresh() {
     co_await fetchStatuses(*uids);
     if (!self)
         co_return;
-    setLoading(false);
+    endLoading();
 }
 
 QCoro::Task<> PrintersView::fetchStatuses(QStringList uids) {

@@ -98,7 +98,9 @@ private:
     QWidget* buildTransportPanel(Transport t);
     void buildContent(QVBoxLayout* root);
 
-    void setLoading(bool loading);
+    void beginLoading();
+    void endLoading();
+    void updateLoading();
     void setPrinters(QList<PrinterDTO> printers);
     void setLoadError(std::optional<QString> error);
     void setStatus(const QString& uid, const PrinterStatusResponse& status);
@@ -124,6 +126,7 @@ private:
     QHash<QString, PrinterStatusResponse> m_statusByUID;
     std::optional<QString> m_loadError;
     bool m_loading = false;
+    int m_runningLoads = 0;
     std::optional<PrinterDTO> m_diagnosticsTarget;
     std::optional<PrinterDTO> m_qualityTarget;
     std::optional<PrinterDTO> m_offsetTarget;

@@ -283,21 +283,36 @@ QCoro::Task<QByteArray> AgentClient::send(Request request) {
     co_return std::move(guard.body);
 }
 
-QCoro::Task<QJsonValue> AgentClient::parseJson(QByteArray body, QString record) {
-    Parsed parsed;
-    if (body.size() > parseOffThreadBytes)
-        parsed = co_await QtConcurrent::run(parseBody, body);
-    else
-        parsed = parseBody(body);
+QJsonValue AgentClient::parseJsonNow(const QByteArray& body, const QString& record) {
+    Parsed parsed = parseBody(body);
     if (!parsed.error.isEmpty())
         throw DecodingError(record, {}, parsed.error);
-    co_return parsed.value;
+    return parsed.value;
+}
+
+QCoro::Task<> AgentClient::runDecoding(qsizetype bodySize, std::function<void()> work) {
+    if (bodySize <= parseOffThreadBytes) {
+        work();
+        co_return;
+    }
+    auto failure = std::make_shared<std::exception_ptr>();
+    // Named, not temporaries: g++ 12 mishandles temporaries that live across a co_await.
+    auto job = [work = std::move(work), failure] {
+        try {
+            work();
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+    };
+    QFuture<void> done = QtConcurrent::run(std::move(job));
+    co_await done;
+    if (*failure)
+        std::rethrow_exception(*failure);
 }
 
 template <class R> QCoro::Task<R> AgentClient::sendForRecord(Request request) {
-    const QByteArray body = co_await send(std::move(request));
-    const QJsonValue json = co_await parseJson(body, R::recordName());
-    co_return R::fromJson(json);
+    QByteArray body = co_await send(std::move(request));
+    co_return co_await decode<R>(std::move(body));
 }
 
 template <class T>

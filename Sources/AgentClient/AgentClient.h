@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,7 +87,11 @@ public:
 
 private:
     AgentClient();
-    static QCoro::Task<QJsonValue> parseJson(QByteArray body, QString record);
+    // The whole body as the record T; throws DecodingError. A large body is parsed and decoded on a
+    // worker thread so that the window keeps drawing meanwhile.
+    template <class T> static QCoro::Task<T> decode(QByteArray body);
+    static QJsonValue parseJsonNow(const QByteArray& body, const QString& record);
+    static QCoro::Task<> runDecoding(qsizetype bodySize, std::function<void()> work);
     template <class T> QCoro::Task<T> getWithQuery(QString path, QList<std::pair<QString, QString>> query);
     template <class R> QCoro::Task<R> sendForRecord(Request request);
     QCoro::Task<QString> sendForText(Request request);
@@ -105,9 +110,8 @@ template <class T> QCoro::Task<T> AgentClient::get(QString path) {
     Request r;
     r.path = std::move(path);
     r.checkStatus = false;
-    const QByteArray body = co_await send(std::move(r));
-    const QJsonValue json = co_await parseJson(body, T::recordName());
-    co_return T::fromJson(json);
+    QByteArray body = co_await send(std::move(r));
+    co_return co_await decode<T>(std::move(body));
 }
 
 template <class R> QCoro::Task<R> AgentClient::postJSON(QString path, QJsonObject body) {
@@ -115,7 +119,18 @@ template <class R> QCoro::Task<R> AgentClient::postJSON(QString path, QJsonObjec
     r.method = "POST";
     r.path = std::move(path);
     r.jsonBody = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const QByteArray reply = co_await send(std::move(r));
-    const QJsonValue json = co_await parseJson(reply, R::recordName());
-    co_return R::fromJson(json);
+    QByteArray reply = co_await send(std::move(r));
+    co_return co_await decode<R>(std::move(reply));
+}
+
+template <class T> QCoro::Task<T> AgentClient::decode(QByteArray body) {
+    // Shared, so that the worker never reads a frame that is gone.
+    auto out = std::make_shared<std::optional<T>>();
+    const qsizetype size = body.size();
+    // A named function, not a temporary: g++ 12 mishandles temporaries that live across a co_await.
+    std::function<void()> work = [out, body = std::move(body)] {
+        *out = T::fromJson(parseJsonNow(body, T::recordName()));
+    };
+    co_await runDecoding(size, std::move(work));
+    co_return std::move(**out);
 }

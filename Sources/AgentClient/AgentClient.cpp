@@ -104,6 +104,8 @@ struct AgentClient::ReplyGuard {
         --client->m_inFlight[slot];
     }
 
+    // Aborting finishes the reply at once, which may resume and end the waiting coroutine (and with it
+    // this guard) before abort() returns: it must stay the last thing any handler does.
     void refuse() {
         tooLarge = true;
         abortedByUs = true;

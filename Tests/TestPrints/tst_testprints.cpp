@@ -396,6 +396,18 @@ private slots:
         QCOMPARE(shownTip.toPlainText(), QStringLiteral("HTTP 500: <b>jam</b>"));
     }
 
+    void longAgentTextsCannotWidenTheScreen() {
+        TestPrintsFixture f;
+        f.sim.printers[1].name = QString(3000, 'W');
+        f.sim.demos[0].title = QString(3000, 'T');
+        f.sim.demos[1].description = QString(3000, 'D');
+        f.sim.demos[2].labelSize = QString(3000, 'S');
+        QVERIFY(f.showLoaded());
+        QVERIFY(f.view->minimumSizeHint().width() < 600);
+        QVERIFY(f.view->sizeHint().width() <= 900);
+        QCOMPARE(f.printerRow("p2")->findChild<QLabel*>(QStringLiteral("printerName"))->text().size(), 3000);
+    }
+
     void screenDestroyedMidRequest_data() {
         QTest::addColumn<QString>("held");
         QTest::addColumn<int>("writesAfter");

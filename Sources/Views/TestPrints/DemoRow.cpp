@@ -33,9 +33,13 @@ DemoRow::DemoRow(const DemoItem& demo, QWidget* parent)
     auto* description =
         Tk::label(demo.description, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
     description->setObjectName(QStringLiteral("demoDescription"));
-    description->setWordWrap(true);
     auto* size = Tk::label(demo.labelSize, Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Tertiary);
     size->setObjectName(QStringLiteral("demoLabelSize"));
+    // The agent's texts wrap, even inside one long word, so that no text can widen the window.
+    for (QLabel* l : {title, description, size}) {
+        l->setWordWrap(true);
+        l->setMinimumWidth(1);
+    }
     texts->addWidget(title);
     texts->addWidget(description);
     texts->addWidget(size);

@@ -112,7 +112,7 @@ PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* par
     , m_store(store) {
     setObjectName(QStringLiteral("printerRow:") + printer.uid);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // a button's own would never shrink
     // A label's text role follows the background role it inherits; a button's (Button) would make it
     // ButtonText and hide the labels' own colours.
     setBackgroundRole(QPalette::Window);
@@ -130,6 +130,7 @@ PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* par
     nameLine->setSpacing(8);
     auto* name = Tk::label(printer.name, Tk::TextStyle::Body, Tk::Weight::Medium);
     name->setObjectName(QStringLiteral("printerName"));
+    name->setMinimumWidth(1); // a long name from the agent is cut at the row's edge, never widens the window
     auto* badge = new TintBadge(printer.connection.toUpper(), connectionColor(printer.connection), this);
     badge->setObjectName(QStringLiteral("connectionBadge"));
     m_pill = new TintBadge(QString(), QColor(), this);

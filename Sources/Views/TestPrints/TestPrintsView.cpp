@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds defaultSentDuration{2500};
+constexpr int maxPreferredWidth = 900;
 std::chrono::milliseconds sentDuration = defaultSentDuration;
 
 QStringList uidsOf(const QList<PrinterDTO>& printers) {
@@ -91,6 +92,13 @@ TestPrintsView::TestPrintsView(DimsStore* store, QWidget* parent)
 }
 
 TestPrintsView::~TestPrintsView() = default;
+
+QSize TestPrintsView::sizeHint() const {
+    // The agent's texts may be any length; the screen asks for a sensible width whatever they hold.
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(std::min(hint.width(), maxPreferredWidth));
+    return hint;
+}
 
 QWidget* TestPrintsView::noPrintersBox() {
     auto* box =

@@ -45,6 +45,7 @@ public:
 
     explicit TestPrintsView(DimsStore* store, QWidget* parent = nullptr);
     ~TestPrintsView() override;
+    QSize sizeHint() const override;
 
     // Loads both lists, then asks the store for the printers' missing settings. Never throws.
     QCoro::Task<> load();

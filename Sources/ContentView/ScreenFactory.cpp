@@ -1,39 +1,27 @@
 #include "ScreenFactory.h"
 
+#include "AboutView.h"
+#include "DimsStore.h"
+#include "DomainsView.h"
+#include "LogsView.h"
+#include "PrintersView.h"
 #include "StatusView.h"
-#include "Style.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
-
-namespace {
-
-// A section whose screen is not part of the window yet: one line naming it.
-QWidget* placeholder(Tab tab, QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(QStringLiteral("placeholder_") + tab.rawValue());
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setAlignment(Qt::AlignTop);
-    auto* line = Tk::label(tab.title(), Tk::TextStyle::LargeTitle, Tk::Weight::Bold);
-    line->setObjectName(QStringLiteral("screenTitle"));
-    layout->addWidget(line);
-    return w;
-}
-
-} // namespace
+#include "TestPrintsView.h"
 
 QWidget* makeScreen(Tab tab, DimsStore& store, QWidget* parent) {
-    Q_UNUSED(store);
     switch (Tab::Value(tab)) {
     case Tab::status:
         return new StatusView(parent);
     case Tab::domains:
+        return new DomainsView(parent);
     case Tab::printers:
+        return new PrintersView(&store, parent);
     case Tab::testPrints:
+        return new TestPrintsView(&store, parent);
     case Tab::logs:
+        return new LogsView(parent);
     case Tab::about:
-        return placeholder(tab, parent);
+        return new AboutView(parent);
     }
-    return placeholder(tab, parent);
+    return new StatusView(parent);
 }

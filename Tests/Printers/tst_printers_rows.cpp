@@ -3,7 +3,7 @@
 
 #include "PrintersFixture.h"
 
-#include "PrinterRow.h"
+#include "PrinterListRow.h"
 
 #include <QToolButton>
 
@@ -181,12 +181,12 @@ private slots:
 
     void offsetAndQualityTexts() {
         DimsResponse at300{300, 0, 0};
-        QCOMPARE(PrinterRow::offsetText(OffsetResponse{0, 0}, &at300),
+        QCOMPARE(PrinterListRow::offsetText(OffsetResponse{0, 0}, &at300),
                  QStringLiteral("Print position: centred (no shift)"));
         DimsResponse noDpi{0, 812, 0};
-        QCOMPARE(PrinterRow::offsetText(OffsetResponse{203, 0}, &noDpi),
+        QCOMPARE(PrinterListRow::offsetText(OffsetResponse{203, 0}, &noDpi),
                  QStringLiteral("Print shifted: 203 dots right (1.00″ / 25.4 mm) · centred"));
-        QCOMPARE(PrinterRow::qualityText(QualityResponse{14, 15}),
+        QCOMPARE(PrinterListRow::qualityText(QualityResponse{14, 15}),
                  QStringLiteral("Print quality: Speed 14 ips · Darkness 15"));
     }
 };

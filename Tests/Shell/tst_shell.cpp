@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(app.selection(), Tab(Tab::domains));
         QCOMPARE(sidebar->currentRow(), 1);
         QPointer<QWidget> screen = app.contentView()->currentScreen();
-        QCOMPARE(screen->objectName(), QStringLiteral("placeholder_domains"));
+        QCOMPARE(screen->objectName(), QStringLiteral("domainsView"));
 
         // Links that name no section, and the section already shown, change nothing.
         for (const char* url :
@@ -140,7 +140,7 @@ private slots:
         const QRect printersRow = sidebar->visualItemRect(sidebar->item(2));
         QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, printersRow.center());
         QCOMPARE(app.selection(), Tab(Tab::printers));
-        QCOMPARE(app.contentView()->currentScreen()->objectName(), QStringLiteral("placeholder_printers"));
+        QCOMPARE(app.contentView()->currentScreen()->objectName(), QStringLiteral("printersView"));
         QPointer<QWidget> screen = app.contentView()->currentScreen();
 
         // Ctrl+click on the selected row deselects it in a list; the section stays.

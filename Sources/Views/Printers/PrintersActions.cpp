@@ -3,7 +3,7 @@
 #include "PrintersView.h"
 
 #include "AgentClient.h"
-#include "PrinterRow.h"
+#include "PrinterListRow.h"
 #include "Seams.h"
 #include "Symbols.h"
 #include "Widgets.h"

@@ -1,7 +1,7 @@
 #include "PrintersView.h"
 
 #include "AgentClient.h"
-#include "PrinterRow.h"
+#include "PrinterListRow.h"
 #include "Style.h"
 #include "Widgets.h"
 
@@ -208,13 +208,13 @@ void PrintersView::setStatus(const QString& uid, const PrinterStatusResponse& st
 
 // Rows are kept by uid and reused when the list changes; a row whose printer stays is not rebuilt.
 void PrintersView::rebuildList() {
-    QMultiHash<QString, PrinterRow*> spare = m_rowsByUID;
-    std::vector<PrinterRow*> rows;
+    QMultiHash<QString, PrinterListRow*> spare = m_rowsByUID;
+    std::vector<PrinterListRow*> rows;
     rows.reserve(m_printers.size());
     for (const PrinterDTO& p : m_printers) {
-        PrinterRow* row = nullptr;
-        const QList<PrinterRow*> candidates = spare.values(p.uid);
-        for (PrinterRow* c : candidates) {
+        PrinterListRow* row = nullptr;
+        const QList<PrinterListRow*> candidates = spare.values(p.uid);
+        for (PrinterListRow* c : candidates) {
             if (c->printer() == p) {
                 row = c;
                 break;
@@ -226,17 +226,17 @@ void PrintersView::rebuildList() {
             spare.remove(p.uid, row);
             row->setPrinter(p);
         } else {
-            row = new PrinterRow(this, p);
+            row = new PrinterListRow(this, p);
         }
         rows.push_back(row);
     }
-    for (PrinterRow* leftover : std::as_const(spare))
+    for (PrinterListRow* leftover : std::as_const(spare))
         delete leftover;
 
     m_rows = std::move(rows);
     m_rowsByUID.clear();
     // Re-insert in order; the trailing stretch stays last.
-    for (PrinterRow* row : m_rows)
+    for (PrinterListRow* row : m_rows)
         m_rowsLayout->removeWidget(row);
     for (int i = 0; i < int(m_rows.size()); ++i) {
         m_rowsLayout->insertWidget(i, m_rows[i]);
@@ -252,7 +252,7 @@ void PrintersView::refreshRows(const QString& uid) {
 }
 
 void PrintersView::refreshAllRows() {
-    for (PrinterRow* row : m_rows)
+    for (PrinterListRow* row : m_rows)
         row->refresh();
 }
 

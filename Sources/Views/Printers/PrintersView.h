@@ -26,7 +26,7 @@ class GroupBox;
 class SegmentedPicker;
 class SheetFrame;
 } // namespace Tk
-class PrinterRow;
+class PrinterListRow;
 
 class PrintersView : public QWidget {
     Q_OBJECT
@@ -146,8 +146,8 @@ private:
     QWidget* m_listSection = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     Tk::GroupBox* m_emptyBox = nullptr;
-    std::vector<PrinterRow*> m_rows;              // in the order of m_printers
-    QMultiHash<QString, PrinterRow*> m_rowsByUID; // the rows a store or status for one uid redraws
+    std::vector<PrinterListRow*> m_rows;              // in the order of m_printers
+    QMultiHash<QString, PrinterListRow*> m_rowsByUID; // the rows a store or status for one uid redraws
 
     QPointer<Tk::SheetFrame> m_diagnosticsSheet;
     QPointer<Tk::SheetFrame> m_qualitySheet;

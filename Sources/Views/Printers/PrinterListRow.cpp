@@ -1,4 +1,4 @@
-#include "PrinterRow.h"
+#include "PrinterListRow.h"
 
 #include "PrintersView.h"
 #include "QualityPresets.h"
@@ -44,7 +44,7 @@ void setShown(QWidget* w, bool shown) {
 
 } // namespace
 
-QString PrinterRow::connectionSymbol(const QString& connection) {
+QString PrinterListRow::connectionSymbol(const QString& connection) {
     if (connection == QLatin1String("network"))
         return QStringLiteral("network");
     if (connection == QLatin1String("bluetooth"))
@@ -52,7 +52,7 @@ QString PrinterRow::connectionSymbol(const QString& connection) {
     return QStringLiteral("cable.connector");
 }
 
-QString PrinterRow::offsetText(const OffsetResponse& offset, const DimsResponse* dims) {
+QString PrinterListRow::offsetText(const OffsetResponse& offset, const DimsResponse* dims) {
     if (offset.xDots == 0 && offset.yDots == 0)
         return QStringLiteral("Print position: centred (no shift)");
     const qint64 dpi = dims && dims->dpi > 0 ? dims->dpi : fallbackDpi;
@@ -60,13 +60,13 @@ QString PrinterRow::offsetText(const OffsetResponse& offset, const DimsResponse*
            QStringLiteral(" · ") + formatOffset(offset.yDots, dpi, OffsetAxis::y);
 }
 
-QString PrinterRow::qualityText(const QualityResponse& quality) {
+QString PrinterListRow::qualityText(const QualityResponse& quality) {
     return QStringLiteral("Print quality: Speed %1 ips · Darkness %2")
         .arg(quality.speed)
         .arg(quality.darkness);
 }
 
-PrinterRow::PrinterRow(PrintersView* view, PrinterDTO printer)
+PrinterListRow::PrinterListRow(PrintersView* view, PrinterDTO printer)
     : m_view(view)
     , m_printer(std::move(printer)) {
     setObjectName(QStringLiteral("printerRow:") + m_printer.uid);
@@ -87,7 +87,7 @@ PrinterRow::PrinterRow(PrintersView* view, PrinterDTO printer)
     refreshIdentity();
 }
 
-QWidget* PrinterRow::buildInfo() {
+QWidget* PrinterListRow::buildInfo() {
     auto* info = new QWidget;
     auto* line = hstack(info, 12);
     line->setAlignment(Qt::AlignTop);
@@ -176,7 +176,7 @@ QWidget* PrinterRow::buildInfo() {
     return info;
 }
 
-QWidget* PrinterRow::buildButtons() {
+QWidget* PrinterListRow::buildButtons() {
     auto* buttons = new QWidget;
     auto* row = hstack(buttons, 8);
     row->setContentsMargins(40, 0, 0, 0);
@@ -225,18 +225,18 @@ QWidget* PrinterRow::buildButtons() {
     return buttons;
 }
 
-void PrinterRow::setPrinter(const PrinterDTO& printer) {
+void PrinterListRow::setPrinter(const PrinterDTO& printer) {
     if (printer == m_printer)
         return;
     m_printer = printer;
     refreshIdentity();
 }
 
-void PrinterRow::setSeparatorVisible(bool visible) {
+void PrinterListRow::setSeparatorVisible(bool visible) {
     setShown(m_separator, visible);
 }
 
-void PrinterRow::refreshIdentity() {
+void PrinterListRow::refreshIdentity() {
     const QString& connection = m_printer.connection;
     Tk::setSymbol(m_icon, connectionSymbol(connection), Tk::color(Tk::Color::Accent), 22);
     m_name->setText(m_printer.name);
@@ -249,13 +249,13 @@ void PrinterRow::refreshIdentity() {
     setShown(m_remove, connection == QLatin1String("network"));
 }
 
-void PrinterRow::refresh() {
+void PrinterListRow::refresh() {
     refreshStatus();
     refreshSettings();
     refreshButtons();
 }
 
-void PrinterRow::refreshStatus() {
+void PrinterListRow::refreshStatus() {
     const auto& statuses = m_view->statusByUID();
     const auto it = statuses.constFind(m_printer.uid);
     const bool known = it != statuses.cend();
@@ -273,7 +273,7 @@ void PrinterRow::refreshStatus() {
     m_statusSummary->setText(it->summary);
 }
 
-void PrinterRow::refreshSettings() {
+void PrinterListRow::refreshSettings() {
     DimsStore* store = m_view->dimsStore();
     const QString& uid = m_printer.uid;
     const DimsResponse* dims = nullptr;
@@ -318,7 +318,7 @@ void PrinterRow::refreshSettings() {
     }
 }
 
-void PrinterRow::refreshButtons() {
+void PrinterListRow::refreshButtons() {
     const auto& calibrating = m_view->calibrating();
     const bool mine = calibrating && *calibrating == m_printer.uid;
     m_calibrate->setEnabled(!calibrating.has_value());

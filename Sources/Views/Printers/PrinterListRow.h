@@ -16,10 +16,10 @@ class Pill;
 class Spinner;
 } // namespace Tk
 
-class PrinterRow : public QWidget {
+class PrinterListRow : public QWidget {
     Q_OBJECT
 public:
-    PrinterRow(PrintersView* view, PrinterDTO printer);
+    PrinterListRow(PrintersView* view, PrinterDTO printer);
 
     const PrinterDTO& printer() const { return m_printer; }
     void setPrinter(const PrinterDTO& printer);

@@ -25,10 +25,6 @@ QStringList uidsOf(const QList<PrinterDTO>& printers) {
     return uids;
 }
 
-QString describe(const std::exception& e) {
-    return errorText(e);
-}
-
 } // namespace
 
 void TestPrintsView::setSentDurationForTesting(std::chrono::milliseconds duration) {
@@ -205,7 +201,7 @@ QCoro::Task<bool> TestPrintsView::loadLists() {
         demos = reply.demos;
         render();
     } catch (const std::exception& e) {
-        error = describe(e);
+        error = errorText(e);
     }
     if (!self)
         co_return false;
@@ -221,7 +217,7 @@ QCoro::Task<bool> TestPrintsView::loadLists() {
             if (!selectedPrinterUID && !printers.isEmpty())
                 selectedPrinterUID = printers.first().uid;
         } catch (const std::exception& e) {
-            error = describe(e);
+            error = errorText(e);
         }
         if (!self)
             co_return false;
@@ -282,7 +278,7 @@ QCoro::Task<> TestPrintsView::printDemo(DemoItem demo) {
             count = copies;
         co_await AgentClient::shared().write(zpl.repeated(count > 1 ? count : 1), printer);
     } catch (const std::exception& e) {
-        error = describe(e);
+        error = errorText(e);
     }
     if (!self)
         co_return;

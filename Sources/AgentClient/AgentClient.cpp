@@ -59,10 +59,10 @@ bool hasDotSegment(const QString& path) {
                        [](const QString& s) { return s == QLatin1String(".") || s == QLatin1String(".."); });
 }
 
-// Errors of the connection itself; the others (content, server) come with an HTTP status and body.
+// Errors of the connection itself. Qt files some HTTP statuses under its protocol errors (400 is
+// ProtocolInvalidOperationError), so those count as transport failures only when no status arrived.
 bool isTransportFailure(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError) ||
-           (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
+    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
 }
 
 QString sizeText(qint64 bytes) {

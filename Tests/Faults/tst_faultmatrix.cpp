@@ -1,0 +1,590 @@
+// Every screen and sheet against a misbehaving agent: refused, silent, error statuses with text and
+// with bytes that are not UTF-8, replies that are not the record, too large or slow. Each cell checks
+// what the user sees where that screen shows its failure (or that it stays silent), that the window
+// kept turning while it waited, and that no loading state is left behind.
+
+#include "AboutView.h"
+#include "AddNetworkPrinterSheet.h"
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "DiagnosticsSheet.h"
+#include "DimsStore.h"
+#include "DomainsView.h"
+#include "LogsView.h"
+#include "OffsetSheet.h"
+#include "PrintersView.h"
+#include "QualitySheet.h"
+#include "StatusView.h"
+#include "TestPrintsView.h"
+#include "TestSupport.h"
+#include "Widgets.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The screen or sheet under test, and the request it makes first: the fault lands there.
+enum class Target {
+    Status,
+    StatusAutostart,
+    Domains,
+    About,
+    Printers,
+    TestPrints,
+    Logs,
+    Diagnostics,
+    Quality,
+    Offset,
+    Scan
+};
+
+struct TargetInfo {
+    const char* name;
+    QString path;   // the stand-in's pattern for that request
+    QString record; // what its reply decodes to; empty for a text reply
+    QString member; // a required member of that record
+    bool statusChecked;
+    bool silent; // the screen shows nothing when this request fails
+};
+
+TargetInfo info(Target t) {
+    switch (t) {
+    case Target::Status:
+        return {"status", "/__info", "InfoResponse", "hostname", false, false};
+    case Target::StatusAutostart:
+        return {"status-autostart", "/__autostart", "AutostartResponse", "state", false, true};
+    case Target::Domains:
+        return {"approved-sites", "/__origins", "OriginsResponse", "origins", false, false};
+    case Target::About:
+        return {"about", "/__info", "InfoResponse", "agentVersion", false, true};
+    case Target::Printers:
+        return {"printers", "/available", "AvailableResponse", "printer", false, false};
+    case Target::TestPrints:
+        return {"test-prints", "/__demos", "DemosResponse", "demos", false, false};
+    case Target::Logs:
+        return {"logs", "/__logs/zpl", "ZplLogsResponse", "entries", true, false};
+    case Target::Diagnostics:
+        return {"diagnostics", "/__printers/*/diagnostics", "", "", true, false};
+    case Target::Quality:
+        return {"quality", "/__printers/*/quality", "QualityResponse", "speed", false, false};
+    case Target::Offset:
+        return {"offset", "/__printers/*/offset", "OffsetResponse", "x_dots", false, false};
+    case Target::Scan:
+        return {"scan", "/__network-printers/scan", "NetworkScanResponse", "printers", true, false};
+    }
+    Q_UNREACHABLE();
+}
+
+QList<Target> targets() {
+    return {Target::Status,   Target::StatusAutostart, Target::Domains, Target::About,
+            Target::Printers, Target::TestPrints,      Target::Logs,    Target::Diagnostics,
+            Target::Quality,  Target::Offset,          Target::Scan};
+}
+
+enum class Fault {
+    NotRunning,
+    NeverAnswered,
+    StatusText,
+    StatusNotUtf8,
+    NotJson,
+    NotUtf8Ok,
+    WrongType,
+    NullMember,
+    ExtraMember,
+    TooLarge,
+    Slow
+};
+
+// What the user sees in the end.
+enum class Outcome {
+    Error,  // the error text where the screen shows failures
+    Works,  // the screen shows the agent's data
+    Silent, // nothing is shown; the screen keeps its placeholders
+    Report, // the diagnostics sheet shows `text` as the report
+};
+
+const QByteArray shortBody = "agent says no";
+const QByteArray notUtf8 = "bad \xff\xfe bytes";
+const QString garbage = QStringLiteral("<html><body>this is not JSON {"); // AgentSim's Garbage body
+
+QString decodingPrefix(const TargetInfo& t, const QString& member = {}) {
+    return QStringLiteral("Couldn't read the agent's reply: ") + t.record +
+           (member.isEmpty() ? QStringLiteral(" is not JSON") : QLatin1Char('.') + member);
+}
+
+// The printer the sheets edit: not at the sheets' defaults, so a reply that landed shows.
+const SimPrinter& sheetPrinter(const AgentSim& sim) {
+    return sim.printers.at(1);
+}
+
+PrinterDTO dto(const SimPrinter& p) {
+    PrinterDTO d;
+    d.deviceType = p.deviceType;
+    d.uid = p.uid;
+    d.name = p.name;
+    d.connection = p.connection;
+    d.version = p.version;
+    d.provider = p.provider;
+    d.manufacturer = p.manufacturer;
+    return d;
+}
+
+template <class W = QWidget> W* child(QWidget* w, const char* name) {
+    return w ? w->findChild<W*>(QLatin1String(name)) : nullptr;
+}
+
+bool shown(QWidget* w, const char* name) {
+    QWidget* c = child(w, name);
+    return c && c->isVisible();
+}
+
+// The text of a failure box (or line) when it is shown.
+std::optional<QString> boxText(QWidget* w, const char* box) {
+    QWidget* b = child(w, box);
+    if (!b || !b->isVisible())
+        return std::nullopt;
+    auto* text = b->objectName() == QLatin1String("errorText")
+                     ? qobject_cast<QLabel*>(b)
+                     : b->findChild<QLabel*>(QStringLiteral("errorText"));
+    return text ? std::optional<QString>(text->text()) : std::nullopt;
+}
+
+std::optional<QString> labelText(QWidget* w, const char* name) {
+    auto* l = child<QLabel>(w, name);
+    return l && l->isVisible() ? std::optional<QString>(l->text()) : std::nullopt;
+}
+
+// Where each target shows its failure text.
+std::optional<QString> errorShown(Target t, QWidget* w) {
+    switch (t) {
+    case Target::Status:
+    case Target::StatusAutostart:
+    case Target::Domains:
+        return boxText(w, "errorBox");
+    case Target::Printers:
+    case Target::TestPrints:
+    case Target::Logs:
+        return boxText(w, "loadErrorBox");
+    case Target::Diagnostics:
+    case Target::Offset:
+        return labelText(w, "loadError");
+    case Target::Quality: {
+        // The orange line says the values are defaults; its tooltip carries the error.
+        QWidget* line = child(w, "loadErrorLabel");
+        return line && line->isVisible() ? std::optional<QString>(line->toolTip()) : std::nullopt;
+    }
+    case Target::Scan:
+        return labelText(w, "scanError");
+    case Target::About:
+        return std::nullopt;
+    }
+    Q_UNREACHABLE();
+}
+
+// The loading state the target shows while its request runs.
+bool busy(Target t, QWidget* w) {
+    switch (t) {
+    case Target::Status:
+    case Target::StatusAutostart:
+        return shown(w, "connectingRow");
+    case Target::Domains:
+    case Target::TestPrints:
+        return !child(w, "refreshButton")->isEnabled();
+    case Target::Printers:
+        return static_cast<PrintersView*>(w)->loading();
+    case Target::Diagnostics:
+        return static_cast<DiagnosticsSheet*>(w)->isLoading();
+    case Target::Quality:
+    case Target::Offset:
+        return static_cast<PrinterSettingsSheet*>(w)->isLoading();
+    case Target::Scan:
+        return static_cast<AddNetworkPrinterSheet*>(w)->isScanning() || shown(w, "scanBusy");
+    case Target::About:
+    case Target::Logs:
+        return false; // neither shows a loading state
+    }
+    Q_UNREACHABLE();
+}
+
+// The screen shows what the stand-in answers.
+bool works(Target t, QWidget* w, const AgentSim& sim) {
+    switch (t) {
+    case Target::Status: {
+        auto* v = static_cast<StatusView*>(w);
+        return v->info() && !v->loadError() && labelText(w, "connectionText") == QStringLiteral("Connected");
+    }
+    case Target::StatusAutostart:
+        return static_cast<StatusView*>(w)->autostart() == sim.autostartState;
+    case Target::Domains:
+        return w->findChildren<QWidget*>(QStringLiteral("originRow")).size() == sim.origins.size() &&
+               !errorShown(t, w);
+    case Target::About:
+        return child<QLabel>(w, "agentVersionValue")->text() == sim.info.value("agentVersion").toString();
+    case Target::Printers: {
+        auto* v = static_cast<PrintersView*>(w);
+        return v->printers().size() == sim.printers.size() && !v->loadError() && !errorShown(t, w);
+    }
+    case Target::TestPrints: {
+        auto* v = static_cast<TestPrintsView*>(w);
+        return v->demos.size() == sim.demos.size() && !v->loadError && !errorShown(t, w);
+    }
+    case Target::Logs: {
+        auto* v = static_cast<LogsView*>(w);
+        return !v->loadError() && v->entries().size() == sim.zplLog.size() + sim.agentLog.size();
+    }
+    case Target::Diagnostics: {
+        auto* s = static_cast<DiagnosticsSheet*>(w);
+        return !s->loadError() && s->report() == sheetPrinter(sim).diagnostics;
+    }
+    case Target::Quality: {
+        auto* s = static_cast<QualitySheet*>(w);
+        return !s->loadError() && s->speed() == sheetPrinter(sim).speed &&
+               s->darkness() == sheetPrinter(sim).darkness && !errorShown(t, w);
+    }
+    case Target::Offset: {
+        auto* s = static_cast<OffsetSheet*>(w);
+        return !s->loadError() && s->xDots() == sheetPrinter(sim).xDots &&
+               s->yDots() == sheetPrinter(sim).yDots && !errorShown(t, w);
+    }
+    case Target::Scan: {
+        auto* s = static_cast<AddNetworkPrinterSheet*>(w);
+        return !s->scanError() && s->scanResults().size() == sim.scanResults.size();
+    }
+    }
+    Q_UNREACHABLE();
+}
+
+// The silent targets keep what they showed before any reply.
+bool keptPlaceholders(Target t, QWidget* w) {
+    if (t == Target::About)
+        return child<QLabel>(w, "agentVersionValue")->text() == QStringLiteral("—") &&
+               child<QLabel>(w, "hostValue")->text() == QStringLiteral("macOS · ");
+    // Start at login unknown: the switch stays disabled, and the identity that did arrive is shown.
+    auto* v = static_cast<StatusView*>(w);
+    return v->autostart().isEmpty() && !child(w, "autostartSwitch")->isEnabled() && v->info().has_value() &&
+           !v->loadError();
+}
+
+// The body the stand-in gives for `path` when nothing goes wrong.
+QByteArray normalBody(const QString& path) {
+    AgentClient::Request r;
+    r.path = path;
+    r.checkStatus = false;
+    return TestSupport::run(AgentClient::shared().send(r));
+}
+
+QByteArray withMember(const QByteArray& body, const QString& member, const QJsonValue& value) {
+    QJsonObject o = QJsonDocument::fromJson(body).object();
+    o.insert(member, value);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// A value of another type than the member holds.
+QJsonValue otherType(const QByteArray& body, const QString& member) {
+    const QJsonValue v = QJsonDocument::fromJson(body).object().value(member);
+    return v.isString() ? QJsonValue(42) : QJsonValue(QStringLiteral("not a %1").arg(member));
+}
+
+SimFault answer(int status, QByteArray body, QByteArray contentType = "text/plain; charset=utf-8") {
+    SimFault f;
+    f.kind = SimFault::Kind::Status;
+    f.status = status;
+    f.body = std::move(body);
+    f.contentType = std::move(contentType);
+    return f;
+}
+
+QUrl closedPortBase() {
+    AgentSim probe;
+    probe.listen(0);
+    return probe.baseUrl(); // nothing listens there once `probe` is gone
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Target)
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Outcome)
+
+class TestFaultMatrix : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AgentSim> sim;
+    std::unique_ptr<DimsStore> store;
+    std::unique_ptr<QWidget> window; // hosts the sheets
+    std::unique_ptr<QWidget> screen; // the screen under test, or null for a sheet
+    QPointer<QWidget> sheet;
+
+    QWidget* open(Target t) {
+        switch (t) {
+        case Target::Status:
+        case Target::StatusAutostart:
+            screen = std::make_unique<StatusView>();
+            break;
+        case Target::Domains:
+            screen = std::make_unique<DomainsView>();
+            break;
+        case Target::About:
+            screen = std::make_unique<AboutView>();
+            break;
+        case Target::Printers:
+            screen = std::make_unique<PrintersView>(store.get());
+            break;
+        case Target::TestPrints:
+            screen = std::make_unique<TestPrintsView>(store.get());
+            break;
+        case Target::Logs:
+            screen = std::make_unique<LogsView>();
+            break;
+        case Target::Diagnostics:
+            sheet = new DiagnosticsSheet(dto(sheetPrinter(*sim)), window.get());
+            break;
+        case Target::Quality:
+            sheet = new QualitySheet(store.get(), dto(sheetPrinter(*sim)), window.get());
+            break;
+        case Target::Offset:
+            sheet = new OffsetSheet(store.get(), dto(sheetPrinter(*sim)), window.get());
+            break;
+        case Target::Scan:
+            sheet = new AddNetworkPrinterSheet([](std::optional<NetworkPrinterDTO>) {}, window.get());
+            break;
+        }
+        if (screen) {
+            screen->resize(900, 800);
+            screen->show();
+            return screen.get();
+        }
+        static_cast<QDialog*>(sheet.data())->open();
+        if (t == Target::Scan)
+            QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
+        return sheet;
+    }
+
+    static void addRow(Target t, Fault fault, const char* faultName, int status, Outcome outcome,
+                       const QString& text = {}, bool prefix = false) {
+        const TargetInfo ti = info(t);
+        if (ti.silent && outcome == Outcome::Error)
+            outcome = Outcome::Silent;
+        QTest::addRow("%s/%s%s", ti.name, faultName, status ? qPrintable(QString::number(status)) : "")
+            << t << fault << status << outcome << text << prefix;
+    }
+
+private slots:
+    void init() {
+        sim = std::make_unique<AgentSim>();
+        QVERIFY(sim->listen(0));
+        AgentClient::setBaseForTesting(sim->baseUrl());
+        // A Logs screen reloads once in this test, not every 3 s.
+        LogsView::setRefreshDelayForTesting(10min);
+        store = std::make_unique<DimsStore>();
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 800);
+        window->show();
+    }
+
+    void cleanup() {
+        screen.reset();
+        delete sheet;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.reset();
+        AgentClient::setTimeoutsForTesting(0ms, 0ms, 0ms);
+        AgentClient::setReplyLimitForTesting(0);
+        AgentClient::setBaseForTesting(sim->baseUrl());
+        sim->clearFaults();
+        // Requests that outlived their screen end before the stand-in goes away.
+        QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
+        store.reset();
+        sim.reset();
+        LogsView::setRefreshDelayForTesting(0ms);
+    }
+
+    void faultMatrix_data() {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("text"); // the error text, or the report
+        QTest::addColumn<bool>("prefix");  // `text` is how the error text begins
+
+        for (Target t : targets()) {
+            const TargetInfo ti = info(t);
+            const bool text = ti.record.isEmpty();
+            // With no agent the identity fails too: the Status row shows that case.
+            if (t != Target::StatusAutostart)
+                addRow(t, Fault::NotRunning, "not-running", 0, Outcome::Error,
+                       QStringLiteral("Connection refused"));
+            addRow(t, Fault::NeverAnswered, "never-answered", 0, Outcome::Error,
+                   QStringLiteral("The request timed out."));
+            for (int status : {400, 404, 500, 503}) {
+                // Paths without a status check decode the error body, and fail on it as not JSON.
+                if (ti.statusChecked) {
+                    addRow(t, Fault::StatusText, "status-", status, Outcome::Error,
+                           QStringLiteral("HTTP %1: %2").arg(status).arg(QString::fromLatin1(shortBody)));
+                    addRow(t, Fault::StatusNotUtf8, "status-not-utf8-", status, Outcome::Error,
+                           QStringLiteral("HTTP %1: ").arg(status));
+                } else {
+                    addRow(t, Fault::StatusText, "status-", status, Outcome::Error, decodingPrefix(ti), true);
+                    addRow(t, Fault::StatusNotUtf8, "status-not-utf8-", status, Outcome::Error,
+                           decodingPrefix(ti), true);
+                }
+            }
+            if (text) {
+                // A text reply is shown as it came; bytes that are not UTF-8 become an empty report.
+                addRow(t, Fault::NotJson, "not-json", 0, Outcome::Report, garbage);
+                addRow(t, Fault::NotUtf8Ok, "ok-not-utf8", 0, Outcome::Report, QString());
+            } else {
+                addRow(t, Fault::NotJson, "not-json", 0, Outcome::Error, decodingPrefix(ti), true);
+                addRow(t, Fault::NotUtf8Ok, "ok-not-utf8", 0, Outcome::Error, decodingPrefix(ti), true);
+                addRow(t, Fault::WrongType, "wrong-type", 0, Outcome::Error, decodingPrefix(ti, ti.member),
+                       true);
+                addRow(t, Fault::NullMember, "null-member", 0, Outcome::Error, decodingPrefix(ti, ti.member),
+                       true);
+                addRow(t, Fault::ExtraMember, "extra-member", 0, Outcome::Works);
+            }
+            // %1: the cap in KB, set just under the reply's size.
+            addRow(t, Fault::TooLarge, "too-large", 0, Outcome::Error,
+                   QStringLiteral("The agent's reply is larger than %1 KB and was not read."));
+            addRow(t, Fault::Slow, "slow", 0, Outcome::Works);
+        }
+    }
+
+    void faultMatrix() {
+        QFETCH(Target, target);
+        QFETCH(Fault, fault);
+        QFETCH(int, status);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, text);
+        QFETCH(bool, prefix);
+        const TargetInfo ti = info(target);
+        QString path = ti.path;
+        path.replace(QLatin1Char('*'), sheetPrinter(*sim).uid);
+
+        switch (fault) {
+        case Fault::NotRunning:
+            AgentClient::setBaseForTesting(closedPortBase());
+            break;
+        case Fault::NeverAnswered: {
+            AgentClient::setTimeoutsForTesting(300ms, 300ms, 300ms);
+            SimFault f;
+            f.kind = SimFault::Kind::Never;
+            sim->setFault(ti.path, f);
+            break;
+        }
+        case Fault::StatusText:
+            sim->setFault(ti.path, answer(status, shortBody));
+            break;
+        case Fault::StatusNotUtf8:
+            sim->setFault(ti.path, answer(status, notUtf8));
+            break;
+        case Fault::NotJson: {
+            SimFault f;
+            f.kind = SimFault::Kind::Garbage;
+            sim->setFault(ti.path, f);
+            break;
+        }
+        case Fault::NotUtf8Ok:
+            // For a record: JSON whose one string is not UTF-8.
+            sim->setFault(ti.path, ti.record.isEmpty()
+                                       ? answer(200, notUtf8)
+                                       : answer(200, "{\"x\": \"\xff\"}", "application/json"));
+            break;
+        case Fault::WrongType:
+        case Fault::NullMember:
+        case Fault::ExtraMember: {
+            const QByteArray body = normalBody(path);
+            const QJsonValue value = fault == Fault::WrongType ? otherType(body, ti.member)
+                                     : fault == Fault::NullMember
+                                         ? QJsonValue(QJsonValue::Null)
+                                         : QJsonValue(QJsonObject{{"added", QJsonArray{1, 2}}});
+            const QString member =
+                fault == Fault::ExtraMember ? QStringLiteral("addedByANewerAgent") : ti.member;
+            sim->setFault(ti.path, answer(200, withMember(body, member, value), "application/json"));
+            break;
+        }
+        case Fault::TooLarge: {
+            // A reply the screen would accept, were it not one byte over the cap.
+            QByteArray body = normalBody(path);
+            const qint64 limit = (body.size() / 1024 + 1) * 1024;
+            body.append(QByteArray(limit + 1 - body.size(), ' '));
+            sim->setFault(ti.path, answer(200, body, "application/json"));
+            AgentClient::setReplyLimitForTesting(limit);
+            text = text.arg(limit / 1024);
+            break;
+        }
+        case Fault::Slow: {
+            SimFault f;
+            f.kind = SimFault::Kind::Delay;
+            f.delay = 1500ms;
+            sim->setFault(ti.path, f);
+            break;
+        }
+        }
+
+        // The window must keep turning while the screen waits: a timer counts the ticks that fall
+        // inside the wait, and notes whether the screen showed its loading state meanwhile.
+        QWidget* w = nullptr;
+        int ticksWhileWaiting = 0;
+        bool busySeen = false;
+        QTimer ticker;
+        ticker.setInterval(20);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (w && AgentClient::shared().requestsInFlight() > 0) {
+                ++ticksWhileWaiting;
+                busySeen = busySeen || busy(target, w);
+            }
+        });
+        ticker.start();
+        w = open(target);
+        QVERIFY(w);
+
+        QTRY_VERIFY_WITH_TIMEOUT(AgentClient::shared().requestsInFlight() == 0 && !busy(target, w), 15000);
+        if (fault == Fault::NeverAnswered || fault == Fault::Slow) {
+            QVERIFY2(ticksWhileWaiting > 0, "the event loop did not turn while the reply was awaited");
+            if (target != Target::About && target != Target::Logs && target != Target::StatusAutostart)
+                QVERIFY2(busySeen, "no loading state was shown while the reply was awaited");
+        }
+
+        const std::optional<QString> error = errorShown(target, w);
+        switch (outcome) {
+        case Outcome::Error:
+            QVERIFY2(error, "no error is shown");
+            if (prefix)
+                QVERIFY2(error->startsWith(text), qPrintable(*error));
+            else
+                QCOMPARE(*error, text);
+            break;
+        case Outcome::Works:
+            QVERIFY(works(target, w, *sim));
+            QCOMPARE(error, std::nullopt);
+            break;
+        case Outcome::Silent:
+            QVERIFY(keptPlaceholders(target, w));
+            QCOMPARE(error, std::nullopt);
+            break;
+        case Outcome::Report: {
+            auto* s = static_cast<DiagnosticsSheet*>(w);
+            QCOMPARE(s->loadError(), std::nullopt);
+            QCOMPARE(s->report(), text);
+            QVERIFY(shown(w, "reportPanel"));
+            // There is nothing to copy from an empty report.
+            QCOMPARE(child(w, "copyButton")->isEnabled(), !text.isEmpty());
+            break;
+        }
+        }
+        QVERIFY(!busy(target, w));
+    }
+};
+
+QTEST_MAIN(TestFaultMatrix)
+#include "tst_faultmatrix.moc"

@@ -64,6 +64,8 @@ OriginRow::OriginRow(const OriginEntry& entry, QWidget* parent)
     , m_entry(entry) {
     setObjectName(QStringLiteral("originRow"));
     setProperty("origin", entry.origin);
+    // As tall as its texts: a short list keeps its rows together at the top of the box.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);

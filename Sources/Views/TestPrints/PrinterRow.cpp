@@ -112,7 +112,7 @@ PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* par
     , m_store(store) {
     setObjectName(QStringLiteral("printerRow:") + printer.uid);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // a button's own would never shrink
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a button's own would never shrink in width
     // A label's text role follows the background role it inherits; a button's (Button) would make it
     // ButtonText and hide the labels' own colours.
     setBackgroundRole(QPalette::Window);

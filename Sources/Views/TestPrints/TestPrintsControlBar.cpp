@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,13 +26,25 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(10);
 
-    m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setSpacing(6);
     auto* caption = Tk::label(QStringLiteral("Printer"), Tk::TextStyle::Caption, Tk::Weight::Regular,
                               Tk::Color::Secondary);
     caption->setObjectName(QStringLiteral("printerCaption"));
-    m_rowsLayout->addWidget(caption);
-    bar->addLayout(m_rowsLayout);
+    bar->addWidget(caption);
+
+    // A long list of printers scrolls in its own area, so that the labels below stay in view.
+    m_rowsScroll = new QScrollArea(this);
+    m_rowsScroll->setObjectName(QStringLiteral("printerRows"));
+    m_rowsScroll->setFrameShape(QFrame::NoFrame);
+    m_rowsScroll->setWidgetResizable(true);
+    m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsScroll->viewport()->setAutoFillBackground(false);
+    auto* rowsPanel = new QWidget(m_rowsScroll);
+    rowsPanel->setAutoFillBackground(false);
+    m_rowsLayout = new QVBoxLayout(rowsPanel);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(6);
+    m_rowsScroll->setWidget(rowsPanel);
+    bar->addWidget(m_rowsScroll);
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(16);
@@ -87,6 +100,17 @@ void TestPrintsControlBar::setPrinters(const QList<PrinterDTO>& printers) {
         m_rowsLayout->addWidget(row);
         m_rows.append(row);
     }
+    fitRowsHeight();
+}
+
+void TestPrintsControlBar::fitRowsHeight() {
+    // Summed from the rows themselves: rows just added are not shown yet, so the layout counts none.
+    int content = 0;
+    for (PrinterRow* row : std::as_const(m_rows))
+        content += row->sizeHint().height();
+    content += std::max(0, int(m_rows.size()) - 1) * m_rowsLayout->spacing();
+    m_rowsScroll->setFixedHeight(std::min(content, maxRowsHeight));
+    m_rowsScroll->setVisible(!m_rows.isEmpty());
 }
 
 void TestPrintsControlBar::setSelectedUID(const std::optional<QString>& uid) {
@@ -99,4 +123,5 @@ void TestPrintsControlBar::refreshRows(const QString& uid) {
     for (PrinterRow* row : m_rows)
         if (row->printer().uid == uid)
             row->refreshLines();
+    fitRowsHeight();
 }

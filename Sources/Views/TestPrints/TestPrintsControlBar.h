@@ -15,6 +15,7 @@ class DimsStore;
 class PrinterRow;
 class QComboBox;
 class QVBoxLayout;
+class QScrollArea;
 namespace Tk {
 class CaptionStepper;
 }
@@ -42,7 +43,10 @@ private:
     void refreshRows(const QString& uid);
 
     DimsStore* m_store;
+    void fitRowsHeight();
+    static constexpr int maxRowsHeight = 200; // about three rows
     QVBoxLayout* m_rowsLayout;
+    QScrollArea* m_rowsScroll;
     QList<PrinterDTO> m_printers;
     QList<PrinterRow*> m_rows;
     std::optional<QString> m_selected;

@@ -109,7 +109,7 @@ QWidget* TestPrintsView::noPrintersBox() {
 QWidget* TestPrintsView::demoList() {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("demoList"));
-    scroll->setMinimumHeight(320);
+    scroll->setMinimumHeight(160);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* panel = new QWidget(scroll);

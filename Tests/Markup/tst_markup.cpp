@@ -1,0 +1,437 @@
+// Text from the agent is shown as it came: every kind of it, holding tags, must appear literally on
+// screen, and no label, tooltip or painted row may render it as rich text.
+
+#include "AboutView.h"
+#include "AddNetworkPrinterSheet.h"
+#include "AgentClient.h"
+#include "AgentSim.h"
+#include "DiagnosticsSheet.h"
+#include "DimsStore.h"
+#include "DomainsView.h"
+#include "LogsModel.h"
+#include "LogsView.h"
+#include "PrintersView.h"
+#include "StatusView.h"
+#include "TestPrintsView.h"
+#include "TimelineView.h"
+#include "UnifiedRow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString bold = QStringLiteral("<b>bold</b>");
+
+// Agent text of one kind, with the three kinds of markup a rich-text label would act on. It starts
+// with a tag, so that a label left to guess the format would take it for rich text.
+QString marked(const QString& kind) {
+    return bold + QLatin1Char(' ') + kind + QStringLiteral(" <img src=x> <a href=https://a.example>link</a>");
+}
+
+// Records the text a delegate draws: every run of text that reaches the paint engine.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 4000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QStringList* texts)
+            : QPaintEngine(AllFeatures)
+            , m_texts(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_texts->append(item.text()); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList* m_texts;
+    };
+    mutable Engine m_engine{&texts};
+};
+
+// Every text the user can read in the live widgets: labels, fields, buttons, tooltips as they render.
+QStringList readableTexts() {
+    QStringList out;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            out << l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            out << e->text();
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            out << t->toPlainText();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            out << p->toPlainText();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            out << b->text();
+        const QString tip = w->toolTip();
+        if (!tip.isEmpty())
+            out << (Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
+    }
+    return out;
+}
+
+// The rows of the Logs timeline as its delegate paints them.
+QStringList paintedRows(TimelineView* timeline) {
+    TextRecorder device;
+    QPainter painter(&device);
+    LogsModel* model = timeline->logsModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStyleOptionViewItem option;
+        option.initFrom(timeline->viewport());
+        const QModelIndex index = model->index(row);
+        option.rect = QRect(QPoint(0, 0), QSize(1800, 10));
+        option.rect.setHeight(timeline->rowDelegate()->sizeHint(option, index).height());
+        timeline->rowDelegate()->paint(&painter, option, index);
+    }
+    return device.texts;
+}
+
+// Labels that show agent text must not render it: plain text only, and no tooltip that Qt would
+// take for rich text may hold it unescaped.
+void checkNothingRendered() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        const QString name =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->text().contains(bold))
+            QVERIFY2(l->textFormat() == Qt::PlainText,
+                     qPrintable(name + QStringLiteral(" may render ") + l->text()));
+        if (auto* t = qobject_cast<QTextEdit*>(w); t && t->toPlainText().contains(bold))
+            QVERIFY2(!t->acceptRichText(), qPrintable(name));
+        const QString tip = w->toolTip();
+        if (tip.contains(bold))
+            QVERIFY2(!Qt::mightBeRichText(tip), qPrintable(name + QStringLiteral(" tooltip renders ") + tip));
+    }
+}
+
+SimFault failure(const QString& kind) {
+    SimFault f;
+    f.kind = SimFault::Kind::Status;
+    f.status = 500;
+    f.body = marked(kind).toUtf8();
+    return f;
+}
+
+QString httpError(const QString& kind) {
+    return QStringLiteral("HTTP 500: ") + marked(kind);
+}
+
+PrinterDTO dto(const SimPrinter& p) {
+    PrinterDTO d;
+    d.deviceType = p.deviceType;
+    d.uid = p.uid;
+    d.name = p.name;
+    d.connection = p.connection;
+    return d;
+}
+
+template <class W = QWidget> W* child(QObject* parent, const QString& name) {
+    W* w = parent->findChild<W*>(name);
+    if (!w)
+        qWarning() << "no widget" << name;
+    return w;
+}
+
+enum class Scene {
+    Printers,
+    TestPrints,
+    Logs,
+    LogsError,
+    Status,
+    About,
+    Domains,
+    Diagnostics,
+    DiagnosticsError,
+    Scan
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+class TestMarkup : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AgentSim> sim;
+    std::unique_ptr<DimsStore> store;
+    std::unique_ptr<QWidget> screen;
+    std::unique_ptr<QWidget> window; // hosts the sheets
+    QPointer<QDialog> sheet;
+
+    void show(std::unique_ptr<QWidget> w) {
+        screen = std::move(w);
+        screen->resize(1400, 1000);
+        screen->show();
+    }
+    void openSheet(QDialog* s) {
+        sheet = s;
+        sheet->open();
+    }
+    void settle() { QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000); }
+
+    SimPrinter printer(const QString& uid, const QString& kind) {
+        SimPrinter p;
+        p.uid = uid;
+        p.name = marked(kind + QStringLiteral(" name"));
+        p.connection = QStringLiteral("usb");
+        return p;
+    }
+
+    // Fills the stand-in with marked text for the scene, opens it, and gives the texts that must
+    // appear literally.
+    void play(Scene scene, QStringList* out) {
+        switch (scene) {
+        case Scene::Printers: {
+            SimPrinter a = printer(QStringLiteral("usb-1"), QStringLiteral("printer"));
+            a.manufacturer = marked(QStringLiteral("maker"));
+            a.summary = marked(QStringLiteral("summary"));
+            a.connection = marked(QStringLiteral("connection"));
+            SimPrinter b = printer(marked(QStringLiteral("uid")), QStringLiteral("second"));
+            sim->printers = {a, b};
+            sim->setFault(QStringLiteral("/__printers/usb-1/calibrate"),
+                          failure(QStringLiteral("calibration")));
+            show(std::make_unique<PrintersView>(store.get()));
+            QTRY_VERIFY(!static_cast<PrintersView*>(screen.get())->loading());
+            QWidget* row = child(screen.get(), QStringLiteral("printerRow:usb-1"));
+            QTest::mouseClick(child<QAbstractButton>(row, QStringLiteral("calibrateButton")), Qt::LeftButton);
+            QTRY_VERIFY(child(row, QStringLiteral("calibrateFlash"))->isVisible());
+            *out = {a.name,
+                    *a.manufacturer,
+                    a.summary,
+                    marked(QStringLiteral("connection")).toUpper(),
+                    b.uid,
+                    b.name,
+                    httpError(QStringLiteral("calibration"))};
+            return;
+        }
+        case Scene::TestPrints: {
+            sim->printers = {printer(QStringLiteral("usb-1"), QStringLiteral("test print"))};
+            sim->demos = {{QStringLiteral("d1"), marked(QStringLiteral("title")),
+                           marked(QStringLiteral("description")), marked(QStringLiteral("label size"))}};
+            sim->setFault(QStringLiteral("/__demos/*"), failure(QStringLiteral("print")));
+            show(std::make_unique<TestPrintsView>(store.get()));
+            auto* view = static_cast<TestPrintsView*>(screen.get());
+            QTRY_VERIFY(!view->loading && !view->demos.isEmpty());
+            QTest::mouseClick(child<QAbstractButton>(child(screen.get(), QStringLiteral("demoRow:d1")),
+                                                     QStringLiteral("printButton")),
+                              Qt::LeftButton);
+            QTRY_COMPARE(view->rowState(QStringLiteral("d1")).kind,
+                         TestPrintsView::PrintRowState::Kind::failed);
+            const SimDemo& d = sim->demos.first();
+            *out = {sim->printers.first().name, d.title, d.description, d.labelSize,
+                    httpError(QStringLiteral("print"))};
+            return;
+        }
+        case Scene::Logs: {
+            sim->setEmptyState();
+            sim->agentLog = {
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz000")) +
+                QLatin1Char(' ') + marked(QStringLiteral("agent line"))};
+            SimZplEntry z;
+            z.ts = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+            z.src = marked(QStringLiteral("src"));
+            z.uid = marked(QStringLiteral("packet uid"));
+            z.origin = marked(QStringLiteral("origin"));
+            z.zpl = QStringLiteral("^XA") + marked(QStringLiteral("zpl")) + QStringLiteral("^XZ");
+            z.bytes = z.zpl.size();
+            z.error = marked(QStringLiteral("packet error"));
+            sim->zplLog = {z};
+            show(std::make_unique<LogsView>());
+            auto* view = static_cast<LogsView*>(screen.get());
+            QTRY_COMPARE(view->entries().size(), 2);
+            // The packet expanded shows its ZPL; the agent row selected shows its message as a label.
+            LogsModel* model = view->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->data(model->index(row), LogsModel::KindRole).toInt() ==
+                    int(UnifiedLogEntry::Kind::Zpl))
+                    model->setData(model->index(row), true, LogsModel::ExpandedRole);
+                else
+                    view->timeline()->setCurrentIndex(model->index(row));
+            }
+            QTRY_VERIFY(view->timeline()->messageOverlay());
+            const QStringList painted = paintedRows(view->timeline());
+            for (const QString& kind : {QStringLiteral("agent line"), QStringLiteral("packet uid"),
+                                        QStringLiteral("origin"), QStringLiteral("packet error")})
+                QVERIFY2(painted.join(QLatin1Char('\n')).contains(marked(kind)), qPrintable(kind));
+            // The source sits in a narrow column and is cut short, but literally.
+            QVERIFY(painted.join(QLatin1Char('\n')).contains(QStringLiteral("<B>BOLD</B> SRC <IMG SRC=X>")));
+            *out = {marked(QStringLiteral("agent line")), z.zpl};
+            return;
+        }
+        case Scene::LogsError:
+            sim->setFault(QStringLiteral("/__logs/zpl"), failure(QStringLiteral("logs")));
+            show(std::make_unique<LogsView>());
+            QTRY_VERIFY(static_cast<LogsView*>(screen.get())->loadError());
+            *out = {httpError(QStringLiteral("logs"))};
+            return;
+        case Scene::Status:
+        case Scene::About: {
+            for (const char* key :
+                 {"hostname", "machineId", "os", "osPretty", "kernel", "agentVersion", "arch"})
+                sim->info.insert(QLatin1String(key), marked(QLatin1String(key)));
+            if (scene == Scene::About) {
+                show(std::make_unique<AboutView>());
+                settle();
+                *out = {marked(QStringLiteral("agentVersion")), marked(QStringLiteral("osPretty")) +
+                                                                    QStringLiteral(" · ") +
+                                                                    marked(QStringLiteral("arch"))};
+                return;
+            }
+            show(std::make_unique<StatusView>());
+            QTRY_VERIFY(static_cast<StatusView*>(screen.get())->info());
+            QTest::mouseClick(child<QAbstractButton>(screen.get(), QStringLiteral("disclosureToggle")),
+                              Qt::LeftButton);
+            *out = {marked(QStringLiteral("hostname")), marked(QStringLiteral("machineId")),
+                    marked(QStringLiteral("osPretty")), marked(QStringLiteral("agentVersion")),
+                    marked(QStringLiteral("arch"))};
+            return;
+        }
+        case Scene::Domains: {
+            sim->origins = {{marked(QStringLiteral("origin")), QStringLiteral("2025-03-01T10:00:00Z"),
+                             marked(QStringLiteral("source"))}};
+            sim->setFault(QStringLiteral("/__origins/approve"), failure(QStringLiteral("approve")));
+            show(std::make_unique<DomainsView>());
+            settle();
+            QTest::keyClicks(child(screen.get(), QStringLiteral("originField")),
+                             QStringLiteral("https://b.example"));
+            QTest::mouseClick(child<QAbstractButton>(screen.get(), QStringLiteral("addButton")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(child(screen.get(), QStringLiteral("addError"))->isVisible());
+            *out = {marked(QStringLiteral("origin")), httpError(QStringLiteral("approve"))};
+            return;
+        }
+        case Scene::Diagnostics:
+        case Scene::DiagnosticsError: {
+            SimPrinter p = printer(QStringLiteral("usb-1"), QStringLiteral("sheet"));
+            p.diagnostics = marked(QStringLiteral("report")) + QStringLiteral("\nline two <i>x</i>\n");
+            sim->printers = {p};
+            if (scene == Scene::DiagnosticsError)
+                sim->setFault(QStringLiteral("/__printers/*/diagnostics"),
+                              failure(QStringLiteral("diagnostics")));
+            auto* s = new DiagnosticsSheet(dto(p), window.get());
+            openSheet(s);
+            QTRY_VERIFY(!s->isLoading());
+            if (scene == Scene::DiagnosticsError) {
+                *out = {p.name, httpError(QStringLiteral("diagnostics"))};
+                return;
+            }
+            *out = {p.name, p.diagnostics};
+            return;
+        }
+        case Scene::Scan: {
+            sim->scanResults = {{marked(QStringLiteral("scan name")), marked(QStringLiteral("host")), 9100,
+                                 marked(QStringLiteral("model")), marked(QStringLiteral("firmware")),
+                                 marked(QStringLiteral("source"))}};
+            auto* s = new AddNetworkPrinterSheet([](std::optional<NetworkPrinterDTO>) {}, window.get());
+            openSheet(s);
+            QTest::mouseClick(child<QAbstractButton>(s, QStringLiteral("scanButton")), Qt::LeftButton);
+            QTRY_COMPARE(s->scanResults().size(), 1);
+            const SimScanResult& r = sim->scanResults.first();
+            *out = {r.name, r.host, *r.firmware, r.source.toUpper()};
+            return;
+        }
+        }
+    }
+
+private slots:
+    void init() {
+        sim = std::make_unique<AgentSim>();
+        QVERIFY(sim->listen(0));
+        AgentClient::setBaseForTesting(sim->baseUrl());
+        LogsView::setRefreshDelayForTesting(10min);
+        store = std::make_unique<DimsStore>();
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 800);
+        window->show();
+    }
+
+    void cleanup() {
+        screen.reset();
+        delete sheet;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.reset();
+        settle();
+        store.reset();
+        sim.reset();
+        LogsView::setRefreshDelayForTesting(0ms);
+    }
+
+    void markupStaysText_data() {
+        QTest::addColumn<Scene>("scene");
+        QTest::newRow("printers: name, maker, uid, summary, connection, calibration error")
+            << Scene::Printers;
+        QTest::newRow("test prints: printer, sample label texts, print error") << Scene::TestPrints;
+        QTest::newRow("logs: agent line and packet fields") << Scene::Logs;
+        QTest::newRow("logs: error body") << Scene::LogsError;
+        QTest::newRow("status: identity") << Scene::Status;
+        QTest::newRow("about: identity") << Scene::About;
+        QTest::newRow("approved sites: origin, source, approve error") << Scene::Domains;
+        QTest::newRow("diagnostics: report") << Scene::Diagnostics;
+        QTest::newRow("diagnostics: error body") << Scene::DiagnosticsError;
+        QTest::newRow("scan: results") << Scene::Scan;
+    }
+
+    void markupStaysText() {
+        QFETCH(Scene, scene);
+        QStringList expected;
+        play(scene, &expected);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!expected.isEmpty());
+
+        checkNothingRendered();
+        const QString readable = readableTexts().join(QLatin1Char('\n'));
+        for (const QString& text : expected)
+            QVERIFY2(readable.contains(text), qPrintable(QStringLiteral("not shown literally: ") + text));
+    }
+};
+
+QTEST_MAIN(TestMarkup)
+#include "tst_markup.moc"

@@ -18,6 +18,7 @@
 #include "TestPrintsView.h"
 #include "TestSupport.h"
 #include "Widgets.h"
+#include "WindowFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,22 +127,6 @@ QString decodingPrefix(const TargetInfo& t, const QString& member = {}) {
 // The printer the sheets edit: not at the sheets' defaults, so a reply that landed shows.
 const SimPrinter& sheetPrinter(const AgentSim& sim) {
     return sim.printers.at(1);
-}
-
-PrinterDTO dto(const SimPrinter& p) {
-    PrinterDTO d;
-    d.deviceType = p.deviceType;
-    d.uid = p.uid;
-    d.name = p.name;
-    d.connection = p.connection;
-    d.version = p.version;
-    d.provider = p.provider;
-    d.manufacturer = p.manufacturer;
-    return d;
-}
-
-template <class W = QWidget> W* child(QWidget* w, const char* name) {
-    return w ? w->findChild<W*>(QLatin1String(name)) : nullptr;
 }
 
 bool shown(QWidget* w, const char* name) {
@@ -320,55 +305,41 @@ Q_DECLARE_METATYPE(Outcome)
 class TestFaultMatrix : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AgentSim> sim;
-    std::unique_ptr<DimsStore> store;
-    std::unique_ptr<QWidget> window; // hosts the sheets
-    std::unique_ptr<QWidget> screen; // the screen under test, or null for a sheet
-    QPointer<QWidget> sheet;
+    WindowFixture f;
+    AgentSim* sim = nullptr;
 
     QWidget* open(Target t) {
+        DimsStore* store = f.store.get();
+        QWidget* host = f.window.get();
+        const PrinterDTO printer = dtoOf(sheetPrinter(*sim));
         switch (t) {
         case Target::Status:
         case Target::StatusAutostart:
-            screen = std::make_unique<StatusView>();
-            break;
+            return f.show(std::make_unique<StatusView>());
         case Target::Domains:
-            screen = std::make_unique<DomainsView>();
-            break;
+            return f.show(std::make_unique<DomainsView>());
         case Target::About:
-            screen = std::make_unique<AboutView>();
-            break;
+            return f.show(std::make_unique<AboutView>());
         case Target::Printers:
-            screen = std::make_unique<PrintersView>(store.get());
-            break;
+            return f.show(std::make_unique<PrintersView>(store));
         case Target::TestPrints:
-            screen = std::make_unique<TestPrintsView>(store.get());
-            break;
+            return f.show(std::make_unique<TestPrintsView>(store));
         case Target::Logs:
-            screen = std::make_unique<LogsView>();
-            break;
+            return f.show(std::make_unique<LogsView>());
         case Target::Diagnostics:
-            sheet = new DiagnosticsSheet(dto(sheetPrinter(*sim)), window.get());
-            break;
+            return f.open(new DiagnosticsSheet(printer, host));
         case Target::Quality:
-            sheet = new QualitySheet(store.get(), dto(sheetPrinter(*sim)), window.get());
-            break;
+            return f.open(new QualitySheet(store, printer, host));
         case Target::Offset:
-            sheet = new OffsetSheet(store.get(), dto(sheetPrinter(*sim)), window.get());
-            break;
-        case Target::Scan:
-            sheet = new AddNetworkPrinterSheet([](std::optional<NetworkPrinterDTO>) {}, window.get());
-            break;
-        }
-        if (screen) {
-            screen->resize(900, 800);
-            screen->show();
-            return screen.get();
-        }
-        static_cast<QDialog*>(sheet.data())->open();
-        if (t == Target::Scan)
+            return f.open(new OffsetSheet(store, printer, host));
+        case Target::Scan: {
+            QDialog* sheet =
+                f.open(new AddNetworkPrinterSheet([](std::optional<NetworkPrinterDTO>) {}, host));
             QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        return sheet;
+            return sheet;
+        }
+        }
+        Q_UNREACHABLE();
     }
 
     static void addRow(Target t, Fault fault, const char* faultName, int status, Outcome outcome,
@@ -382,32 +353,10 @@ class TestFaultMatrix : public QObject {
 
 private slots:
     void init() {
-        sim = std::make_unique<AgentSim>();
-        QVERIFY(sim->listen(0));
-        AgentClient::setBaseForTesting(sim->baseUrl());
-        // A Logs screen reloads once in this test, not every 3 s.
-        LogsView::setRefreshDelayForTesting(10min);
-        store = std::make_unique<DimsStore>();
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 800);
-        window->show();
+        f.start();
+        sim = f.sim.get();
     }
-
-    void cleanup() {
-        screen.reset();
-        delete sheet;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window.reset();
-        AgentClient::setTimeoutsForTesting(0ms, 0ms, 0ms);
-        AgentClient::setReplyLimitForTesting(0);
-        AgentClient::setBaseForTesting(sim->baseUrl());
-        sim->clearFaults();
-        // Requests that outlived their screen end before the stand-in goes away.
-        QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
-        store.reset();
-        sim.reset();
-        LogsView::setRefreshDelayForTesting(0ms);
-    }
+    void cleanup() { f.stop(); }
 
     void faultMatrix_data() {
         QTest::addColumn<Target>("target");

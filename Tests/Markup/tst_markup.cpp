@@ -15,6 +15,7 @@
 #include "TestPrintsView.h"
 #include "TimelineView.h"
 #include "UnifiedRow.h"
+#include "WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -163,22 +164,6 @@ QString httpError(const QString& kind) {
     return QStringLiteral("HTTP 500: ") + marked(kind);
 }
 
-PrinterDTO dto(const SimPrinter& p) {
-    PrinterDTO d;
-    d.deviceType = p.deviceType;
-    d.uid = p.uid;
-    d.name = p.name;
-    d.connection = p.connection;
-    return d;
-}
-
-template <class W = QWidget> W* child(QObject* parent, const QString& name) {
-    W* w = parent->findChild<W*>(name);
-    if (!w)
-        qWarning() << "no widget" << name;
-    return w;
-}
-
 enum class Scene {
     Printers,
     TestPrints,
@@ -199,21 +184,9 @@ Q_DECLARE_METATYPE(Scene)
 class TestMarkup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AgentSim> sim;
-    std::unique_ptr<DimsStore> store;
-    std::unique_ptr<QWidget> screen;
-    std::unique_ptr<QWidget> window; // hosts the sheets
-    QPointer<QDialog> sheet;
+    WindowFixture f;
+    AgentSim* sim = nullptr;
 
-    void show(std::unique_ptr<QWidget> w) {
-        screen = std::move(w);
-        screen->resize(1400, 1000);
-        screen->show();
-    }
-    void openSheet(QDialog* s) {
-        sheet = s;
-        sheet->open();
-    }
     void settle() { QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000); }
 
     SimPrinter printer(const QString& uid, const QString& kind) {
@@ -237,9 +210,9 @@ class TestMarkup : public QObject {
             sim->printers = {a, b};
             sim->setFault(QStringLiteral("/__printers/usb-1/calibrate"),
                           failure(QStringLiteral("calibration")));
-            show(std::make_unique<PrintersView>(store.get()));
-            QTRY_VERIFY(!static_cast<PrintersView*>(screen.get())->loading());
-            QWidget* row = child(screen.get(), QStringLiteral("printerRow:usb-1"));
+            f.show(std::make_unique<PrintersView>(f.store.get()));
+            QTRY_VERIFY(!static_cast<PrintersView*>(f.screen.get())->loading());
+            QWidget* row = child(f.screen.get(), QStringLiteral("printerRow:usb-1"));
             QTest::mouseClick(child<QAbstractButton>(row, QStringLiteral("calibrateButton")), Qt::LeftButton);
             QTRY_VERIFY(child(row, QStringLiteral("calibrateFlash"))->isVisible());
             *out = {a.name,
@@ -256,10 +229,10 @@ class TestMarkup : public QObject {
             sim->demos = {{QStringLiteral("d1"), marked(QStringLiteral("title")),
                            marked(QStringLiteral("description")), marked(QStringLiteral("label size"))}};
             sim->setFault(QStringLiteral("/__demos/*"), failure(QStringLiteral("print")));
-            show(std::make_unique<TestPrintsView>(store.get()));
-            auto* view = static_cast<TestPrintsView*>(screen.get());
+            f.show(std::make_unique<TestPrintsView>(f.store.get()));
+            auto* view = static_cast<TestPrintsView*>(f.screen.get());
             QTRY_VERIFY(!view->loading && !view->demos.isEmpty());
-            QTest::mouseClick(child<QAbstractButton>(child(screen.get(), QStringLiteral("demoRow:d1")),
+            QTest::mouseClick(child<QAbstractButton>(child(f.screen.get(), QStringLiteral("demoRow:d1")),
                                                      QStringLiteral("printButton")),
                               Qt::LeftButton);
             QTRY_COMPARE(view->rowState(QStringLiteral("d1")).kind,
@@ -283,8 +256,8 @@ class TestMarkup : public QObject {
             z.bytes = z.zpl.size();
             z.error = marked(QStringLiteral("packet error"));
             sim->zplLog = {z};
-            show(std::make_unique<LogsView>());
-            auto* view = static_cast<LogsView*>(screen.get());
+            f.show(std::make_unique<LogsView>());
+            auto* view = static_cast<LogsView*>(f.screen.get());
             QTRY_COMPARE(view->entries().size(), 2);
             // The packet expanded shows its ZPL; the agent row selected shows its message as a label.
             LogsModel* model = view->model();
@@ -307,8 +280,8 @@ class TestMarkup : public QObject {
         }
         case Scene::LogsError:
             sim->setFault(QStringLiteral("/__logs/zpl"), failure(QStringLiteral("logs")));
-            show(std::make_unique<LogsView>());
-            QTRY_VERIFY(static_cast<LogsView*>(screen.get())->loadError());
+            f.show(std::make_unique<LogsView>());
+            QTRY_VERIFY(static_cast<LogsView*>(f.screen.get())->loadError());
             *out = {httpError(QStringLiteral("logs"))};
             return;
         case Scene::Status:
@@ -317,16 +290,16 @@ class TestMarkup : public QObject {
                  {"hostname", "machineId", "os", "osPretty", "kernel", "agentVersion", "arch"})
                 sim->info.insert(QLatin1String(key), marked(QLatin1String(key)));
             if (scene == Scene::About) {
-                show(std::make_unique<AboutView>());
+                f.show(std::make_unique<AboutView>());
                 settle();
                 *out = {marked(QStringLiteral("agentVersion")), marked(QStringLiteral("osPretty")) +
                                                                     QStringLiteral(" · ") +
                                                                     marked(QStringLiteral("arch"))};
                 return;
             }
-            show(std::make_unique<StatusView>());
-            QTRY_VERIFY(static_cast<StatusView*>(screen.get())->info());
-            QTest::mouseClick(child<QAbstractButton>(screen.get(), QStringLiteral("disclosureToggle")),
+            f.show(std::make_unique<StatusView>());
+            QTRY_VERIFY(static_cast<StatusView*>(f.screen.get())->info());
+            QTest::mouseClick(child<QAbstractButton>(f.screen.get(), QStringLiteral("disclosureToggle")),
                               Qt::LeftButton);
             *out = {marked(QStringLiteral("hostname")), marked(QStringLiteral("machineId")),
                     marked(QStringLiteral("osPretty")), marked(QStringLiteral("agentVersion")),
@@ -337,13 +310,13 @@ class TestMarkup : public QObject {
             sim->origins = {{marked(QStringLiteral("origin")), QStringLiteral("2025-03-01T10:00:00Z"),
                              marked(QStringLiteral("source"))}};
             sim->setFault(QStringLiteral("/__origins/approve"), failure(QStringLiteral("approve")));
-            show(std::make_unique<DomainsView>());
+            f.show(std::make_unique<DomainsView>());
             settle();
-            QTest::keyClicks(child(screen.get(), QStringLiteral("originField")),
+            QTest::keyClicks(child(f.screen.get(), QStringLiteral("originField")),
                              QStringLiteral("https://b.example"));
-            QTest::mouseClick(child<QAbstractButton>(screen.get(), QStringLiteral("addButton")),
+            QTest::mouseClick(child<QAbstractButton>(f.screen.get(), QStringLiteral("addButton")),
                               Qt::LeftButton);
-            QTRY_VERIFY(child(screen.get(), QStringLiteral("addError"))->isVisible());
+            QTRY_VERIFY(child(f.screen.get(), QStringLiteral("addError"))->isVisible());
             *out = {marked(QStringLiteral("origin")), httpError(QStringLiteral("approve"))};
             return;
         }
@@ -355,8 +328,8 @@ class TestMarkup : public QObject {
             if (scene == Scene::DiagnosticsError)
                 sim->setFault(QStringLiteral("/__printers/*/diagnostics"),
                               failure(QStringLiteral("diagnostics")));
-            auto* s = new DiagnosticsSheet(dto(p), window.get());
-            openSheet(s);
+            auto* s = new DiagnosticsSheet(dtoOf(p), f.window.get());
+            f.open(s);
             QTRY_VERIFY(!s->isLoading());
             if (scene == Scene::DiagnosticsError) {
                 *out = {p.name, httpError(QStringLiteral("diagnostics"))};
@@ -369,8 +342,8 @@ class TestMarkup : public QObject {
             sim->scanResults = {{marked(QStringLiteral("scan name")), marked(QStringLiteral("host")), 9100,
                                  marked(QStringLiteral("model")), marked(QStringLiteral("firmware")),
                                  marked(QStringLiteral("source"))}};
-            auto* s = new AddNetworkPrinterSheet([](std::optional<NetworkPrinterDTO>) {}, window.get());
-            openSheet(s);
+            auto* s = new AddNetworkPrinterSheet([](std::optional<NetworkPrinterDTO>) {}, f.window.get());
+            f.open(s);
             QTest::mouseClick(child<QAbstractButton>(s, QStringLiteral("scanButton")), Qt::LeftButton);
             QTRY_COMPARE(s->scanResults().size(), 1);
             const SimScanResult& r = sim->scanResults.first();
@@ -382,26 +355,10 @@ class TestMarkup : public QObject {
 
 private slots:
     void init() {
-        sim = std::make_unique<AgentSim>();
-        QVERIFY(sim->listen(0));
-        AgentClient::setBaseForTesting(sim->baseUrl());
-        LogsView::setRefreshDelayForTesting(10min);
-        store = std::make_unique<DimsStore>();
-        window = std::make_unique<QWidget>();
-        window->resize(1000, 800);
-        window->show();
+        f.start();
+        sim = f.sim.get();
     }
-
-    void cleanup() {
-        screen.reset();
-        delete sheet;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window.reset();
-        settle();
-        store.reset();
-        sim.reset();
-        LogsView::setRefreshDelayForTesting(0ms);
-    }
+    void cleanup() { f.stop(); }
 
     void markupStaysText_data() {
         QTest::addColumn<Scene>("scene");

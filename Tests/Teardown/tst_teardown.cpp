@@ -266,6 +266,12 @@ QList<Case> cases() {
                   f.click(f.screen, "refreshButton");
               },
               probedAfresh});
+    c.append({"printers reread settings", "/__printers/*/dims", false, printersLoaded,
+              [](Fx& f) {
+                  f.sim.printer(desk)->dpi = 300;
+                  f.click(f.printerRow(desk), "rereadButton");
+              },
+              probedAfresh});
     c.append({"printers calibrate", "/__printers/*/calibrate", false, printersLoaded,
               [](Fx& f) {
                   f.click(f.printerRow(desk), "calibrateButton");
@@ -334,6 +340,8 @@ QList<Case> cases() {
     // Test prints
     c.append({"test prints load labels", "/__demos", true, startOn(Tab::testPrints), {}});
     c.append({"test prints load printers", "/available", true, startOn(Tab::testPrints), {}});
+    c.append({"test prints refresh", "/available", false, testPrintsLoaded,
+              [](Fx& f) { f.click(f.screen, "refreshButton"); }});
     const auto print = [](Fx& f) {
         QTest::mouseClick(f.child<Tk::CaptionStepper>(f.screen, "copiesStepper")->incrementButton(),
                           Qt::LeftButton);

@@ -411,7 +411,7 @@ private slots:
         // Requests started from here on are answered at once; the held ones wait for the release.
         f.sim.clearFaults();
         if (close == Close::Sheet) {
-            f.sheet->reject();
+            f.click(f.sheet, "cancelButton");
             QTRY_VERIFY(!f.sheet);
         } else if (f.host) {
             f.host.reset();

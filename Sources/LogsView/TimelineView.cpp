@@ -106,7 +106,8 @@ void TimelineView::syncOverlays() {
             m_message = new QLabel(viewport());
             m_message->setObjectName(QStringLiteral("selectableMessage"));
             m_message->setTextFormat(Qt::PlainText);
-            m_message->setText(current->agentLine().message);
+            // A row shows three lines of the message: the label need not lay out a huge line whole.
+            m_message->setText(current->agentLine().message.left(20000));
             m_message->setWordWrap(true);
             m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -22,6 +22,13 @@ constexpr int zplPadX = 12, zplPadY = 10, agentPadY = 8, spacing = 8, stackSpaci
 constexpr int chevronSize = 14, maxMessageLines = 3;
 constexpr int scrollMin = 80, scrollMax = 240, zplTextPadding = 8;
 
+// However long a text from the agent is, a row lays out no more of it than it can show (three lines
+// of a message, one line of a name, an error of a few lines): painting stays cheap with any reply.
+constexpr int shownLimit = 4000;
+QString shown(const QString& text) {
+    return text.size() > shownLimit ? text.left(shownLimit) : text;
+}
+
 QColor withAlpha(QColor c, qreal alpha) {
     c.setAlphaF(c.alphaF() * alpha);
     return c;
@@ -34,7 +41,23 @@ UnifiedRow::UnifiedRow(QObject* parent)
     , m_monoCaption(Tk::font(Tk::TextStyle::Caption, Tk::Weight::Regular, true))
     , m_monoCallout(Tk::font(Tk::TextStyle::Callout, Tk::Weight::Regular, true))
     , m_caption(Tk::font(Tk::TextStyle::Caption))
-    , m_caption2(Tk::font(Tk::TextStyle::Caption2)) {}
+    , m_caption2(Tk::font(Tk::TextStyle::Caption2)) {
+    // Every row's height comes from these; measuring once keeps a layout of 1,500 rows cheap.
+    const QFontMetrics mono(m_monoCaption), callout(m_monoCallout), caption(m_caption);
+    const QFontMetrics pillFont(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold));
+    m_metrics.monoCaptionHeight = mono.height();
+    m_metrics.monoCaptionAscent = mono.ascent();
+    m_metrics.calloutHeight = callout.height();
+    m_metrics.calloutAscent = callout.ascent();
+    m_metrics.captionHeight = caption.height();
+    m_metrics.pillHeight = pillFont.height() + 4;
+    m_metrics.pillAscent = pillFont.ascent();
+    m_metrics.timeWidth = mono.horizontalAdvance(QStringLiteral("00:00:00"));
+    m_metrics.agentPillWidth = pill(QStringLiteral("AGENT"), Tk::Color::Green, 1.0).width();
+    m_metrics.zplPillWidth = pill(QStringLiteral("ZPL"), Tk::Color::Blue, 1.0).width();
+    m_metrics.errorPillWidth = pill(QStringLiteral("Error"), Tk::Color::Red, 1.0).width();
+    m_metrics.zplLineHeight = std::max({m_metrics.monoCaptionHeight, m_metrics.pillHeight, chevronSize});
+}
 
 int UnifiedRow::blockHeaderHeight() {
     static const int height = [] {
@@ -48,14 +71,6 @@ int UnifiedRow::blockHeaderHeight() {
     return height;
 }
 
-int UnifiedRow::lineHeight(const QFont& f) const {
-    return QFontMetrics(f).height();
-}
-
-int UnifiedRow::pillHeight() const {
-    return QFontMetrics(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold)).height() + 4;
-}
-
 const QPixmap& UnifiedRow::pill(const QString& text, Tk::Color color, qreal dpr) const {
     const QString key = text + u'|' + QString::number(dpr) + u'|' + Tk::color(color).name(QColor::HexArgb);
     auto it = m_pills.find(key);
@@ -64,7 +79,7 @@ const QPixmap& UnifiedRow::pill(const QString& text, Tk::Color color, qreal dpr)
         Tk::Pill widget(text, Tk::color(color));
         widget.setFont(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold));
         widget.setContentsMargins(6, 2, 6, 2);
-        widget.resize(widget.sizeHint().width(), pillHeight());
+        widget.resize(widget.sizeHint().width(), QFontMetrics(widget.font()).height() + 4);
         QPixmap pm(widget.size() * dpr);
         pm.setDevicePixelRatio(dpr);
         pm.fill(Qt::transparent);
@@ -72,6 +87,19 @@ const QPixmap& UnifiedRow::pill(const QString& text, Tk::Color color, qreal dpr)
         it = m_pills.insert(key, pm);
     }
     return *it;
+}
+
+const QIcon& UnifiedRow::chevron(bool up, const QColor& tint) const {
+    QIcon& icon = up ? m_chevronUp : m_chevronDown;
+    if (icon.isNull() || m_chevronTint != tint) {
+        if (m_chevronTint != tint) {
+            m_chevronUp = QIcon();
+            m_chevronDown = QIcon();
+            m_chevronTint = tint;
+        }
+        icon = Tk::symbol(up ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), tint);
+    }
+    return icon;
 }
 
 void UnifiedRow::rowBackground(QPainter* p, const QRect& rect, const QColor& color, bool selected) const {
@@ -89,9 +117,8 @@ void UnifiedRow::rowBackground(QPainter* p, const QRect& rect, const QColor& col
 }
 
 int UnifiedRow::messageWidth(const QRect& rect) const {
-    const int timeWidth = QFontMetrics(m_monoCaption).horizontalAdvance(QStringLiteral("00:00:00"));
-    const int pillWidth = pill(QStringLiteral("AGENT"), Tk::Color::Green, 1.0).width();
-    return qMax(40, rect.width() - 2 * zplPadX - timeWidth - pillWidth - 2 * spacing);
+    return qMax(40,
+                rect.width() - 2 * zplPadX - m_metrics.timeWidth - m_metrics.agentPillWidth - 2 * spacing);
 }
 
 int UnifiedRow::messageLines(const QString& message, int width) const {
@@ -147,19 +174,19 @@ int UnifiedRow::zplBlockHeight(const ZplLogEntry& z, int width) const {
 
 int UnifiedRow::rowHeight(const UnifiedLogEntry& entry, bool expanded, int width) const {
     if (!entry.isZpl()) {
-        const int lines = messageLines(entry.agentLine().message, messageWidth(QRect(0, 0, width, 0)));
-        const int content = qMax(lines * lineHeight(m_monoCallout), pillHeight());
+        const int lines = messageLines(shown(entry.agentLine().message), messageWidth(QRect(0, 0, width, 0)));
+        const int content = qMax(lines * m_metrics.calloutHeight, m_metrics.pillHeight);
         return agentPadY * 2 + content + rowGap;
     }
     const ZplLogEntry& z = entry.zplRecord();
     const int inner = width - 2 * zplPadX;
-    int height = zplPadY * 2 + std::max({lineHeight(m_monoCaption), pillHeight(), chevronSize});
+    int height = zplPadY * 2 + m_metrics.zplLineHeight;
     if (z.origin && !z.origin->isEmpty())
-        height += stackSpacing + lineHeight(m_caption);
+        height += stackSpacing + m_metrics.captionHeight;
     if (expanded)
         height += stackSpacing + zplBlockHeight(z, inner);
     if (z.error && !z.error->isEmpty())
-        height += stackSpacing + errorHeight(*z.error, inner);
+        height += stackSpacing + errorHeight(shown(*z.error), inner);
     return height + rowGap;
 }
 
@@ -181,14 +208,11 @@ UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool exp
     const QFontMetrics mono(m_monoCaption), cap(m_caption), cap2(m_caption2);
     if (!entry.isZpl()) {
         const int top = g.background.top() + agentPadY;
-        const int baseline = top + QFontMetrics(m_monoCallout).ascent();
-        const int timeWidth = mono.horizontalAdvance(QStringLiteral("00:00:00"));
-        g.time = QRect(left, baseline - mono.ascent(), timeWidth, mono.height());
-        const QSize pillSize =
-            pill(QStringLiteral("AGENT"), Tk::Color::Green, 1.0).deviceIndependentSize().toSize();
-        const int pillTop =
-            baseline - 2 - QFontMetrics(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold)).ascent();
-        g.pill = QRect(QPoint(g.time.right() + 1 + spacing, pillTop), pillSize);
+        const int baseline = top + m_metrics.calloutAscent;
+        g.time = QRect(left, baseline - m_metrics.monoCaptionAscent, m_metrics.timeWidth,
+                       m_metrics.monoCaptionHeight);
+        const int pillTop = baseline - 2 - m_metrics.pillAscent;
+        g.pill = QRect(g.time.right() + 1 + spacing, pillTop, m_metrics.agentPillWidth, m_metrics.pillHeight);
         g.message = QRect(g.pill.right() + 1 + spacing, top, 0, 0);
         g.message.setRight(right - 1);
         g.message.setBottom(g.background.bottom() - agentPadY);
@@ -196,17 +220,18 @@ UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool exp
     }
     const ZplLogEntry& z = entry.zplRecord();
     int y = g.background.top() + zplPadY;
-    const int lineH = std::max({mono.height(), pillHeight(), chevronSize});
+    const int lineH = m_metrics.zplLineHeight;
     auto centred = [&](int x, int w, int h) { return QRect(x, y + (lineH - h) / 2, w, h); };
-    g.time = centred(left, mono.horizontalAdvance(entry.rowTimeText()), mono.height());
-    g.pill = centred(g.time.right() + 1 + spacing, pill(QStringLiteral("ZPL"), Tk::Color::Blue, 1.0).width(),
-                     pillHeight());
-    g.src = centred(g.pill.right() + 1 + spacing, cap2.horizontalAdvance(z.src.toUpper()), cap2.height());
+    // An unreadable `ts` is shown as received, within a bounded width.
+    g.time = centred(left, qMin(200, mono.horizontalAdvance(shown(entry.rowTimeText()))), mono.height());
+    g.pill = centred(g.time.right() + 1 + spacing, m_metrics.zplPillWidth, m_metrics.pillHeight);
+    g.src = centred(g.pill.right() + 1 + spacing, qMin(200, cap2.horizontalAdvance(shown(z.src).toUpper())),
+                    cap2.height());
     g.chevron = centred(right - chevronSize, chevronSize, chevronSize);
     int trailing = g.chevron.left() - spacing;
     if (z.error) {
-        const int w = pill(QStringLiteral("Error"), Tk::Color::Red, 1.0).width();
-        g.errorPill = centred(trailing - w, w, pillHeight());
+        const int w = m_metrics.errorPillWidth;
+        g.errorPill = centred(trailing - w, w, m_metrics.pillHeight);
         trailing = g.errorPill.left() - spacing;
     }
     const int bytesWidth = cap.horizontalAdvance(QString::number(z.bytes) + QStringLiteral(" B"));
@@ -224,7 +249,7 @@ UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool exp
         y = g.block.bottom() + 1;
     }
     if (z.error && !z.error->isEmpty())
-        g.errorText = QRect(left, y + stackSpacing, inner, errorHeight(*z.error, inner));
+        g.errorText = QRect(left, y + stackSpacing, inner, errorHeight(shown(*z.error), inner));
     return g;
 }
 
@@ -262,7 +287,7 @@ void UnifiedRow::zplRow(QPainter* p, const QStyleOptionViewItem& option, const U
         p->setFont(f);
         p->setPen(c);
         p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(f).elidedText(s, Qt::ElideRight, r.width() + 1));
+                    QFontMetrics(f).elidedText(shown(s), Qt::ElideRight, r.width() + 1));
     };
     text(g.time, m_monoCaption, secondary, entry.rowTimeText());
     p->drawPixmap(g.pill.topLeft(), pill(QStringLiteral("ZPL"), Tk::Color::Blue, dpr));
@@ -271,15 +296,13 @@ void UnifiedRow::zplRow(QPainter* p, const QStyleOptionViewItem& option, const U
     text(g.bytes, m_caption, secondary, QString::number(z.bytes) + QStringLiteral(" B"));
     if (z.error)
         p->drawPixmap(g.errorPill.topLeft(), pill(QStringLiteral("Error"), Tk::Color::Red, dpr));
-    const QIcon chevron =
-        Tk::symbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), secondary);
-    chevron.paint(p, g.chevron.adjusted(1, 1, -1, -1));
+    chevron(expanded, secondary).paint(p, g.chevron.adjusted(1, 1, -1, -1));
     if (g.origin.isValid())
         text(g.origin, m_caption, secondary, *z.origin);
     if (g.errorText.isValid()) {
         p->setFont(m_caption);
         p->setPen(Tk::color(Tk::Color::Red));
-        p->drawText(g.errorText, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, *z.error);
+        p->drawText(g.errorText, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, shown(*z.error));
     }
     if (g.block.isValid()) {
         const QRect scroll = g.block.adjusted(0, blockHeaderHeight() + stackSpacing, 0, 0);
@@ -338,7 +361,7 @@ void UnifiedRow::agentRow(QPainter* p, const QStyleOptionViewItem& option,
     p->drawPixmap(g.pill.topLeft(),
                   pill(QStringLiteral("AGENT"), Tk::Color::Green, p->device()->devicePixelRatioF()));
     if (!entry.agentLine().message.isEmpty())
-        drawMessage(p, g.message, entry.agentLine().message);
+        drawMessage(p, g.message, shown(entry.agentLine().message));
 }
 
 bool UnifiedRow::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

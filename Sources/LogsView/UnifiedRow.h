@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -54,10 +55,9 @@ private:
                 bool expanded) const;
     void agentRow(QPainter* p, const QStyleOptionViewItem& option, const UnifiedLogEntry& entry) const;
     const QPixmap& pill(const QString& text, Tk::Color color, qreal dpr) const;
+    const QIcon& chevron(bool up, const QColor& tint) const;
     void rowBackground(QPainter* p, const QRect& rect, const QColor& color, bool selected) const;
 
-    int lineHeight(const QFont& f) const;
-    int pillHeight() const;
     int messageLines(const QString& message, int width) const;
     int messageWidth(const QRect& rect) const;
     int errorHeight(const QString& error, int width) const;
@@ -66,6 +66,15 @@ private:
     bool messageHidden(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     QFont m_monoCaption, m_monoCallout, m_caption, m_caption2;
+    struct Metrics {
+        int monoCaptionHeight = 0, monoCaptionAscent = 0, calloutHeight = 0, calloutAscent = 0,
+            captionHeight = 0;
+        int pillHeight = 0, pillAscent = 0, timeWidth = 0, agentPillWidth = 0, zplPillWidth = 0,
+            errorPillWidth = 0;
+        int zplLineHeight = 0;
+    } m_metrics;
     mutable QHash<QString, QPixmap> m_pills;
+    mutable QIcon m_chevronUp, m_chevronDown;
+    mutable QColor m_chevronTint;
     mutable QHash<QString, int> m_advances; // natural width of one-line messages
 };

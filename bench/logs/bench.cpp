@@ -95,15 +95,39 @@ class SimThread : public QThread {
 public:
     QUrl base;
     QSemaphore* ready = nullptr;
+    AgentSim* sim = nullptr;
     void run() override {
-        AgentSim sim;
-        fill(sim);
-        sim.listen(0);
-        base = sim.baseUrl();
+        AgentSim local;
+        sim = &local;
+        fill(local);
+        local.listen(0);
+        base = local.baseUrl();
         ready->release();
         exec();
+        sim = nullptr;
+    }
+    // The stand-in keeps every request it received; forget them so that only the window's memory counts.
+    void forgetRequests() {
+        QMetaObject::invokeMethod(
+            sim, [s = sim] { s->clearRequests(); }, Qt::BlockingQueuedConnection);
     }
 };
+
+// Runs a task while the event loop blocks as the window's does (a spinning wait would count its own
+// polling as GUI-thread time).
+QCoro::Task<> quitWhenDone(QCoro::Task<> task, QEventLoop* loop, bool* done) {
+    co_await std::move(task);
+    *done = true;
+    loop->quit();
+}
+
+void runBlocking(QCoro::Task<> task) {
+    QEventLoop loop;
+    bool done = false;
+    auto waiter = quitWhenDone(std::move(task), &loop, &done);
+    if (!done)
+        loop.exec();
+}
 
 void settle(LogsView& view) {
     QCoreApplication::processEvents();
@@ -137,7 +161,7 @@ int main(int argc, char** argv) {
     std::vector<double> load;
     for (int i = 0; i < 40; ++i) {
         const double t0 = threadCpuMs();
-        TestSupport::run(view.load());
+        runBlocking(view.load());
         settle(view);
         load.push_back(threadCpuMs() - t0);
     }
@@ -145,15 +169,24 @@ int main(int argc, char** argv) {
     // The screen's share on the same replies: merge, model reset, layout, paint.
     const ZplLogsResponse zpl = TestSupport::run(AgentClient::shared().zplLogs(500));
     const AgentLogsResponse agent = TestSupport::run(AgentClient::shared().agentLogs(1000));
-    std::vector<double> apply;
+    std::vector<double> apply, mergeMs, resetMs, layoutMs, paintMs;
     for (int i = 0; i < 40; ++i) {
         QElapsedTimer t;
         t.start();
         const QList<UnifiedLogEntry> merged =
             Timeline::merge(zpl.entries, agent.entries, QDateTime::currentMSecsSinceEpoch());
+        const double m = t.nsecsElapsed() / 1e6;
         view.model()->setEntries(merged);
-        settle(view);
-        apply.push_back(t.nsecsElapsed() / 1e6);
+        const double r = t.nsecsElapsed() / 1e6;
+        QCoreApplication::processEvents();
+        const double l = t.nsecsElapsed() / 1e6;
+        view.timeline()->viewport()->repaint();
+        const double total = t.nsecsElapsed() / 1e6;
+        apply.push_back(total);
+        mergeMs.push_back(m);
+        resetMs.push_back(r - m);
+        layoutMs.push_back(l - r);
+        paintMs.push_back(total - l);
     }
     TestSupport::run(view.load());
     settle(view);
@@ -178,6 +211,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    {
+        std::vector<double> filterMs;
+        for (int i = 1; i <= query.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            const QList<UnifiedLogEntry> f = Timeline::filteredEntries(view.entries(), query.left(i));
+            filterMs.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("  filter alone: median %.2f ms\n", median(filterMs));
+    }
     // Memory over many reloads, with one packet expanded (its text area kept across reloads).
     TimelineView* timeline = view.timeline();
     for (int row = 0; row < view.model()->rowCount(); ++row) {
@@ -191,11 +234,15 @@ int main(int argc, char** argv) {
     std::vector<double> loadLate;
     for (int i = 0; i < reloads; ++i) {
         const double t0 = threadCpuMs();
-        TestSupport::run(view.load());
+        runBlocking(view.load());
         settle(view);
         loadLate.push_back(threadCpuMs() - t0);
+        if (i % 50 == 49)
+            simThread.forgetRequests();
         if (i == 49)
             rssAt50 = residentMb();
+        if (i % 250 == 249)
+            std::printf("  resident after %d reloads: %.1f MB\n", i + 1, residentMb());
     }
     const double rssEnd = residentMb();
     Q_UNUSED(timeline);
@@ -204,6 +251,8 @@ int main(int argc, char** argv) {
                 percentile(load, 0.9));
     std::printf("reload, screen share (merge+reset+layout+paint): median %.2f ms, p90 %.2f ms\n",
                 median(apply), percentile(apply, 0.9));
+    std::printf("  of which merge %.2f, model reset %.2f, layout %.2f, paint %.2f ms (medians)\n",
+                median(mergeMs), median(resetMs), median(layoutMs), median(paintMs));
     std::printf("reload with an expanded packet (GUI-thread CPU): median %.2f ms\n", median(loadLate));
     std::printf("search keystroke: median %.2f ms, p90 %.2f ms; first after a reload: median %.2f ms\n",
                 median(keys), percentile(keys, 0.9), median(firstKeys));

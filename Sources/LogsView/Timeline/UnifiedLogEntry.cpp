@@ -1,6 +1,27 @@
 #include "UnifiedLogEntry.h"
 
 #include <QHashFunctions>
+#include <QStringBuilder>
+
+namespace {
+
+// Lower-cases in place: ASCII directly (ZPL and log lines are ASCII in practice, and a timeline holds
+// about a megabyte of it), anything else through QString::toLower.
+void lowerInPlace(QString& text) {
+    QChar* data = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= 0x80) {
+            text = text.toLower();
+            return;
+        }
+        if (char16_t(c - u'A') < 26)
+            data[i] = QChar(char16_t(c + 32));
+    }
+}
+
+} // namespace
 
 UnifiedLogEntry UnifiedLogEntry::zpl(ZplLogEntry record) {
     auto d = std::make_shared<Data>();
@@ -55,13 +76,14 @@ QString UnifiedLogEntry::searchText() const {
     if (!isZpl())
         return m_d->agent.message;
     const ZplLogEntry& z = m_d->zpl;
-    return z.uid + u' ' + z.src + u' ' + z.origin.value_or(QString()) + u' ' + z.zpl + u' ' +
-           z.error.value_or(QString());
+    const QString origin = z.origin.value_or(QString()), error = z.error.value_or(QString());
+    return z.uid % u' ' % z.src % u' ' % origin % u' ' % z.zpl % u' ' % error;
 }
 
 bool UnifiedLogEntry::matches(const QString& loweredQuery) const {
     if (!m_d->searchBuilt) {
-        m_d->loweredSearch = searchText().toLower();
+        m_d->loweredSearch = searchText();
+        lowerInPlace(m_d->loweredSearch);
         m_d->searchBuilt = true;
     }
     return m_d->loweredSearch.contains(loweredQuery);

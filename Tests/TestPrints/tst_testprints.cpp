@@ -38,7 +38,7 @@ QString errorShown(const TestPrintsFixture& f) {
 class TestPrintsViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { TestPrintsView::setSentDurationForTesting(std::chrono::milliseconds(300)); }
+    void initTestCase() { TestPrintsView::setSentDurationForTesting(std::chrono::milliseconds(1000)); }
 
     void firstShowSelectsTheFirstPrinterAndCachesBoth() {
         TestPrintsFixture f;

@@ -110,18 +110,40 @@ void Pill::setTint(const QColor& tint) {
     update();
 }
 
+void Pill::setTagShape(qreal cornerRadius, int horizontalPadding, int verticalPadding) {
+    m_cornerRadius = cornerRadius;
+    m_fillOpacity = 0.2;
+    setFont(Tk::font(TextStyle::Caption2, Weight::Bold));
+    setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    update();
+}
+
 void Pill::paintEvent(QPaintEvent* e) {
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor fill = m_tint;
-        fill.setAlphaF(0.16);
+        fill.setAlphaF(m_fillOpacity);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        const qreal radius = m_cornerRadius < 0 ? r.height() / 2 : m_cornerRadius;
+        p.drawRoundedRect(r, radius, radius);
     }
     QLabel::paintEvent(e);
+}
+
+// --- Divider ---
+
+Divider::Divider(QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(1);
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(0.12);
+    QPainter(this).fillRect(rect(), line);
 }
 
 // --- Spinner ---

@@ -41,18 +41,33 @@ GroupBox* failureBox(const QString& title, const QString& message, QWidget* pare
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent = nullptr);
 
 // A capsule with a tinted background and text in the tint's colour (caption, semibold by default).
+// setTagShape() turns it into the rows' tag: caption 2, bold, padded, on the tint at 20 % in a
+// rounded rectangle of the given corner radius.
 class Pill : public QLabel {
     Q_OBJECT
 public:
     Pill(const QString& text, const QColor& tint, QWidget* parent = nullptr);
     void setTint(const QColor& tint);
     QColor tint() const { return m_tint; }
+    void setTagShape(qreal cornerRadius, int horizontalPadding = 6, int verticalPadding = 2);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     QColor m_tint;
+    qreal m_cornerRadius = -1; // negative: a capsule
+    qreal m_fillOpacity = 0.16;
+};
+
+// A hairline between the rows of a box.
+class Divider : public QWidget {
+    Q_OBJECT
+public:
+    explicit Divider(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A small indeterminate progress indicator; spins while visible.
@@ -94,7 +109,7 @@ class CaptionStepper : public QWidget {
 public:
     explicit CaptionStepper(QWidget* parent = nullptr);
     void setRange(int minimum, int maximum);
-    void setValue(int value);           // clamped to the range
+    void setValue(int value); // clamped to the range
     int value() const { return m_value; }
     void setCaption(const QString& text); // plain text
     QLabel* captionLabel() const { return m_caption; }
@@ -166,7 +181,8 @@ private:
 class ScreenHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit ScreenHeader(const QString& title, const QString& refreshTooltip = QString(), QWidget* parent = nullptr);
+    explicit ScreenHeader(const QString& title, const QString& refreshTooltip = QString(),
+                          QWidget* parent = nullptr);
     QPushButton* refreshButton() const { return m_refresh; } // null when built without one
     QHBoxLayout* trailing() const { return m_layout; }
 
@@ -186,8 +202,9 @@ void addRefreshShortcut(QWidget* screen, std::function<void()> action);
 class ConfirmationDialog : public QDialog {
     Q_OBJECT
 public:
-    ConfirmationDialog(QWidget* parent, const QString& title, const QString& message, const QString& actionText,
-                       bool destructive = true, const QString& cancelText = QStringLiteral("Cancel"));
+    ConfirmationDialog(QWidget* parent, const QString& title, const QString& message,
+                       const QString& actionText, bool destructive = true,
+                       const QString& cancelText = QStringLiteral("Cancel"));
     QPushButton* confirmButton() const { return m_confirm; }
     QPushButton* cancelButton() const { return m_cancel; }
 
@@ -211,7 +228,7 @@ public:
     QVBoxLayout* body() const { return m_body; }
     QHBoxLayout* footer() const { return m_footer; }
     QPushButton* addCancelButton(const QString& text = QStringLiteral("Cancel")); // objectName "cancelButton"
-    BusyButton* addDefaultButton(const QString& text);                          // objectName "defaultButton"
+    BusyButton* addDefaultButton(const QString& text); // objectName "defaultButton"
     // A loading row: small spinner and text, padded 24 above and below.
     QWidget* loadingRow(const QString& text);
 

@@ -241,7 +241,7 @@ private slots:
         sim->origins = {origin("https://a.example", source)};
         auto view = openScreen();
         QCOMPARE(rows(*view).size(), 1);
-        auto* badge = child<SourceBadgeLabel>(rows(*view).first(), "sourceBadge");
+        auto* badge = child<Tk::Pill>(rows(*view).first(), "sourceBadge");
         QTRY_VERIFY(badge->isVisible());
         QCOMPARE(badge->text(), text);
         QCOMPARE(badge->tint(), Tk::color(color));

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(lineText(row, "presetPill"), pill);
         if (!pill.isEmpty()) {
             const QString label = pill.section(' ', 0, 0);
-            QCOMPARE(row->findChild<TintBadge*>(QStringLiteral("presetPill"))->tint(),
+            QCOMPARE(row->findChild<Tk::Pill*>(QStringLiteral("presetPill"))->tint(),
                      Tk::color(presetColor(label)));
         }
         QCOMPARE(drawnColor(row, "offsetLine"),
@@ -140,7 +140,7 @@ private slots:
         TestPrintsFixture f;
         f.sim.printers[1].connection = connection;
         QVERIFY(f.showLoaded());
-        auto* badge = f.printerRow("p2")->findChild<TintBadge*>(QStringLiteral("connectionBadge"));
+        auto* badge = f.printerRow("p2")->findChild<Tk::Pill*>(QStringLiteral("connectionBadge"));
         QCOMPARE(badge->text(), text);
         QCOMPARE(badge->tint(), Tk::color(Tk::Color(color)));
         QCOMPARE(drawnColor(f.printerRow("p2"), "connectionBadge"), Tk::color(Tk::Color(color)));

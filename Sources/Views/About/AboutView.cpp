@@ -26,22 +26,6 @@ QString uiVersion() {
     return version.isEmpty() ? QStringLiteral("—") : version;
 }
 
-// A hairline between rows, as faint as the boxes' own outline.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent)
-        : QWidget(parent) {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QColor line = palette().color(QPalette::WindowText);
-        line.setAlphaF(0.12);
-        QPainter(this).fillRect(rect(), line);
-    }
-};
-
 } // namespace
 
 QString AboutView::downloadsUrl() {
@@ -139,9 +123,9 @@ QWidget* AboutView::projectBlock() {
     auto* box = new Tk::GroupBox(QString(), block);
     box->content()->setSpacing(10);
     box->content()->addWidget(projectRow(QStringLiteral("Downloads"), downloadsHost, downloadsUrl()));
-    box->content()->addWidget(new Divider(box));
+    box->content()->addWidget(new Tk::Divider(box));
     box->content()->addWidget(projectRow(QStringLiteral("Protocol reference"), protocolPage, protocolUrl()));
-    box->content()->addWidget(new Divider(box));
+    box->content()->addWidget(new Tk::Divider(box));
     // The licence is a fact about the project, not a page: this row never has a link.
     box->content()->addWidget(projectRow(QStringLiteral("Licence"), licence, QString()));
     column->addWidget(box);

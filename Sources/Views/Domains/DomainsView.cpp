@@ -27,22 +27,6 @@ QString trimmedSpacesAndTabs(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-// A hairline between rows, as faint as the boxes' own outline.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent)
-        : QWidget(parent) {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QColor line = palette().color(QPalette::WindowText);
-        line.setAlphaF(0.12);
-        QPainter(this).fillRect(rect(), line);
-    }
-};
-
 } // namespace
 
 DomainsView::DomainsView(QWidget* parent)
@@ -204,7 +188,7 @@ void DomainsView::renderRows() {
     QWidget* container = m_rows->parentWidget();
     for (const OriginEntry& entry : std::as_const(origins)) {
         if (!m_rowWidgets.isEmpty()) {
-            m_rows->insertWidget(m_rows->count() - 1, new Divider(container));
+            m_rows->insertWidget(m_rows->count() - 1, new Tk::Divider(container));
         }
         auto* row = new OriginRow(entry, container);
         connect(row, &OriginRow::revokeRequested, this, &DomainsView::askToRevoke);

@@ -34,31 +34,6 @@ QString approvalTimeText(const QDateTime& when, const QLocale& locale) {
            locale.toString(local.time(), locale.timeFormat(QLocale::ShortFormat));
 }
 
-SourceBadgeLabel::SourceBadgeLabel(const SourceBadge& badge, QWidget* parent)
-    : QLabel(parent)
-    , m_tint(Tk::color(badge.color)) {
-    setTextFormat(Qt::PlainText);
-    setText(badge.text);
-    Tk::applyFont(this, Tk::TextStyle::Caption2, Tk::Weight::Bold);
-    Tk::applyColor(this, m_tint);
-    setAlignment(Qt::AlignCenter);
-    setContentsMargins(6, 2, 6, 2);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void SourceBadgeLabel::paintEvent(QPaintEvent* e) {
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = m_tint;
-        fill.setAlphaF(0.2);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
-    }
-    QLabel::paintEvent(e);
-}
-
 OriginRow::OriginRow(const OriginEntry& entry, QWidget* parent)
     : QWidget(parent)
     , m_entry(entry) {
@@ -77,7 +52,8 @@ OriginRow::OriginRow(const OriginEntry& entry, QWidget* parent)
     auto* badgeLayout = new QHBoxLayout(badgeColumn);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     const SourceBadge badge = sourceBadge(entry.source);
-    auto* pill = new SourceBadgeLabel(badge, badgeColumn);
+    auto* pill = new Tk::Pill(badge.text, Tk::color(badge.color), badgeColumn);
+    pill->setTagShape(4);
     pill->setObjectName(QStringLiteral("sourceBadge"));
     badgeLayout->addWidget(pill, 0, Qt::AlignLeft | Qt::AlignTop);
     badgeLayout->addStretch();

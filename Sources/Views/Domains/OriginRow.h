@@ -25,21 +25,6 @@ SourceBadge sourceBadge(const QString& source);
 // The approval time in the user's locale and time zone: abbreviated date and short time.
 QString approvalTimeText(const QDateTime& when, const QLocale& locale = QLocale());
 
-// The source badge: bold caption text on a faint fill of its colour, in a small rounded rectangle
-// (not a capsule, so that it reads as a tag rather than a status).
-class SourceBadgeLabel : public QLabel {
-    Q_OBJECT
-public:
-    SourceBadgeLabel(const SourceBadge& badge, QWidget* parent = nullptr);
-    QColor tint() const { return m_tint; }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QColor m_tint;
-};
-
 class OriginRow : public QWidget {
     Q_OBJECT
 public:

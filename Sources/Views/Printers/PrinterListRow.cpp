@@ -108,8 +108,7 @@ QWidget* PrinterListRow::buildInfo() {
     nameRow->addWidget(m_name);
     m_qualityPill = new Tk::Pill(QString(), QColor());
     m_qualityPill->setObjectName(QStringLiteral("qualityPill"));
-    m_qualityPill->setFont(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Bold));
-    m_qualityPill->setContentsMargins(6, 2, 6, 2);
+    m_qualityPill->setTagShape(4);
     nameRow->addWidget(m_qualityPill);
     nameRow->addStretch();
     text->addWidget(nameLine);
@@ -138,8 +137,7 @@ QWidget* PrinterListRow::buildInfo() {
     auto* badgeRow = hstack(badgeLine, 12);
     m_badge = new Tk::Pill(QString(), QColor());
     m_badge->setObjectName(QStringLiteral("connectionBadge"));
-    m_badge->setFont(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Bold));
-    m_badge->setContentsMargins(6, 2, 6, 2);
+    m_badge->setTagShape(4);
     badgeRow->addWidget(m_badge);
     m_maker = named(Tk::label(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary),
                     "manufacturerLabel");

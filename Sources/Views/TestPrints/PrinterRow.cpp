@@ -13,6 +13,13 @@
 
 namespace {
 
+// The connection badge and the preset pill: small tags of corner radius 3.
+Tk::Pill* tag(const QString& text, const QColor& tint, QWidget* parent) {
+    auto* pill = new Tk::Pill(text, tint, parent);
+    pill->setTagShape(3, 5, 1);
+    return pill;
+}
+
 constexpr qint64 fallbackDpi = 203;
 
 QColor connectionColor(const QString& connection) {
@@ -88,24 +95,6 @@ void PrinterRowSurface::fallbackBody(QPainter& painter, const QRectF& rect) cons
     painter.restore();
 }
 
-TintBadge::TintBadge(const QString& text, const QColor& tint, QWidget* parent)
-    : Tk::Pill(text, tint, parent) {
-    Tk::applyFont(this, Tk::TextStyle::Caption2, Tk::Weight::Bold);
-    setContentsMargins(5, 1, 5, 1);
-}
-
-void TintBadge::paintEvent(QPaintEvent* e) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = tint();
-    fill.setAlphaF(0.2f);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 3, 3);
-    painter.fillPath(path, fill);
-    painter.end();
-    QLabel::paintEvent(e); // the text only: the pill's own capsule is not wanted here
-}
-
 PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* parent)
     : QAbstractButton(parent)
     , m_printer(printer)
@@ -131,9 +120,9 @@ PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* par
     auto* name = Tk::label(printer.name, Tk::TextStyle::Body, Tk::Weight::Medium);
     name->setObjectName(QStringLiteral("printerName"));
     name->setMinimumWidth(1); // a long name from the agent is cut at the row's edge, never widens the window
-    auto* badge = new TintBadge(printer.connection.toUpper(), connectionColor(printer.connection), this);
+    auto* badge = tag(printer.connection.toUpper(), connectionColor(printer.connection), this);
     badge->setObjectName(QStringLiteral("connectionBadge"));
-    m_pill = new TintBadge(QString(), QColor(), this);
+    m_pill = tag(QString(), QColor(), this);
     m_pill->setObjectName(QStringLiteral("presetPill"));
     nameLine->addWidget(name, 0, Qt::AlignVCenter);
     nameLine->addWidget(badge, 0, Qt::AlignVCenter);

@@ -21,17 +21,6 @@ struct PrinterRowSurface {
     void fallbackBody(QPainter& painter, const QRectF& rect) const;
 };
 
-// The connection badge and the preset pill: a toolkit pill drawn as a small tag of corner radius 3
-// on its tint at opacity 0.2.
-class TintBadge : public Tk::Pill {
-    Q_OBJECT
-public:
-    TintBadge(const QString& text, const QColor& tint, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-};
-
 // The texts of a row's optional lines; an absent line is an empty text.
 struct PrinterRowLines {
     QString geometry;
@@ -61,7 +50,7 @@ private:
     DimsStore* m_store;
     PrinterRowSurface m_surface;
     QLabel* m_radio;
-    TintBadge* m_pill;
+    Tk::Pill* m_pill;
     QLabel* m_geometry;
     QLabel* m_offset;
     QLabel* m_quality;

@@ -341,7 +341,11 @@ QList<Case> cases() {
     c.append({"test prints load labels", "/__demos", true, startOn(Tab::testPrints), {}});
     c.append({"test prints load printers", "/available", true, startOn(Tab::testPrints), {}});
     c.append({"test prints refresh", "/available", false, testPrintsLoaded,
-              [](Fx& f) { f.click(f.screen, "refreshButton"); }});
+              [](Fx& f) {
+                  f.sim.printer(desk)->dpi = 300;
+                  f.click(f.screen, "refreshButton");
+              },
+              probedAfresh});
     const auto print = [](Fx& f) {
         QTest::mouseClick(f.child<Tk::CaptionStepper>(f.screen, "copiesStepper")->incrementButton(),
                           Qt::LeftButton);

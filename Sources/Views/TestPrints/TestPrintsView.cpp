@@ -184,7 +184,7 @@ void TestPrintsView::renderDemoRows() {
         row->setState(rowState(row->demo().id), rowDisabled(row->demo().id));
 }
 
-QCoro::Task<bool> TestPrintsView::loadLists() {
+QCoro::Task<TestPrintsView::ListsOutcome> TestPrintsView::loadLists() {
     QPointer<TestPrintsView> self(this);
     loading = true;
     render();
@@ -193,48 +193,52 @@ QCoro::Task<bool> TestPrintsView::loadLists() {
     auto demosTask = client.get<DemosResponse>(QStringLiteral("/__demos"));
     auto printersTask = client.get<AvailableResponse>(QStringLiteral("/available"));
 
+    // A Refresh goes on after the screen is gone (its settings reads still land in the store), so the
+    // replies are awaited whatever happens to the screen, and only stored while it exists.
+    ListsOutcome outcome;
+    outcome.uids = uidsOf(printers); // the earlier printers, for the settings read after a failure
     std::optional<QString> error;
     try {
         DemosResponse reply = co_await std::move(demosTask);
-        if (!self)
-            co_return false;
-        demos = reply.demos;
-        render();
+        if (self) {
+            demos = reply.demos;
+            render();
+        }
     } catch (const std::exception& e) {
         error = errorText(e);
     }
-    if (!self)
-        co_return false;
 
     // When the labels failed the printers request is abandoned: its task runs out on its own and
     // nobody reads what it brings.
     if (!error) {
         try {
             AvailableResponse reply = co_await std::move(printersTask);
-            if (!self)
-                co_return false;
-            printers = reply.printer;
-            if (!selectedPrinterUID && !printers.isEmpty())
-                selectedPrinterUID = printers.first().uid;
+            outcome.uids = uidsOf(reply.printer);
+            if (self) {
+                printers = reply.printer;
+                if (!selectedPrinterUID && !printers.isEmpty())
+                    selectedPrinterUID = printers.first().uid;
+            }
         } catch (const std::exception& e) {
             error = errorText(e);
         }
-        if (!self)
-            co_return false;
     }
 
-    loadError = error;
-    render();
-    co_return !error;
+    if (self) {
+        loadError = error;
+        render();
+    }
+    outcome.ok = !error;
+    co_return outcome;
 }
 
 QCoro::Task<> TestPrintsView::load() {
     QPointer<TestPrintsView> self(this);
-    co_await loadLists();
+    const ListsOutcome outcome = co_await loadLists();
     if (!self)
         co_return;
     DimsStore* store = dimsStore;
-    co_await store->fetchAll(uidsOf(printers));
+    co_await store->fetchAll(outcome.uids);
     if (!self)
         co_return;
     loading = false;
@@ -243,15 +247,12 @@ QCoro::Task<> TestPrintsView::load() {
 
 QCoro::Task<> TestPrintsView::fullRefresh() {
     QPointer<TestPrintsView> self(this);
-    const bool ok = co_await loadLists();
+    QPointer<DimsStore> store(dimsStore);
+    const ListsOutcome outcome = co_await loadLists();
+    if (outcome.ok && store)
+        co_await store->probeAllBatch(outcome.uids);
     if (!self)
         co_return;
-    if (ok) {
-        DimsStore* store = dimsStore;
-        co_await store->probeAllBatch(uidsOf(printers));
-        if (!self)
-            co_return;
-    }
     loading = false;
     render();
 }

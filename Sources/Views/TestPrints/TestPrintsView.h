@@ -76,9 +76,13 @@ public:
     QHash<QString, PrintRowState> perRowState;
 
 private:
-    // Steps shared by load() and fullRefresh(): both lists in parallel, labels first. Returns
-    // whether both arrived; false also when the screen went away meanwhile.
-    QCoro::Task<bool> loadLists();
+    // Steps shared by load() and fullRefresh(): both lists in parallel, labels first. Says whether
+    // both arrived, and which printers the settings reads that follow are for.
+    struct ListsOutcome {
+        bool ok = false;
+        QStringList uids; // the printers the settings reads are for
+    };
+    QCoro::Task<ListsOutcome> loadLists();
     QCoro::Task<> clearSentLater(QString id);
 
     void selectPrinter(const QString& uid);

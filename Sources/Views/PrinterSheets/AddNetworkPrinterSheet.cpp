@@ -89,6 +89,9 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
     busy->addWidget(new Tk::Spinner(m_scanBusy, 12));
     busy->addWidget(Tk::label(QStringLiteral("Scanning…")));
     m_scanBusy->hide();
+    auto* overlay = new QHBoxLayout(m_scanButton); // keeps the label centred over the button
+    overlay->setContentsMargins(0, 0, 0, 0);
+    overlay->addWidget(m_scanBusy, 0, Qt::AlignCenter);
     connect(m_scanButton, &QPushButton::clicked, this, [this] {
         if (!m_scanning)
             scan();
@@ -260,7 +263,6 @@ void AddNetworkPrinterSheet::updateView() {
         m_scanButton->setText(QString());
         m_scanButton->setIcon(QIcon());
         m_scanButton->setMinimumWidth(m_scanBusy->sizeHint().width());
-        m_scanBusy->resize(m_scanButton->width(), m_scanButton->height());
     } else {
         m_scanButton->setText(QStringLiteral("Scan"));
         m_scanButton->setIcon(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")));

@@ -83,7 +83,9 @@ OffsetSheet::OffsetSheet(DimsStore* store, PrinterDTO printer, QWidget* parent)
     m_reset = new QPushButton(QStringLiteral("Reset to 0,0"));
     m_reset->setObjectName(QStringLiteral("resetButton"));
     m_reset->setAutoDefault(false);
-    Tk::applyColor(m_reset, Tk::Color::Red); // destructive
+    QPalette destructive = m_reset->palette(); // the destructive role: a red title
+    destructive.setColor(QPalette::ButtonText, Tk::color(Tk::Color::Red));
+    m_reset->setPalette(destructive);
     connect(m_reset, &QPushButton::clicked, this, [this] {
         m_xDots = 0;
         m_yDots = 0;

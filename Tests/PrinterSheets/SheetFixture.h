@@ -7,7 +7,6 @@
 #include "AgentSim.h"
 #include "DimsStore.h"
 #include "Records.h"
-#include "TestSupport.h"
 #include "Widgets.h"
 
 #include <QDir>
@@ -52,8 +51,8 @@ struct SheetFixture {
         sim.reset();
     }
 
-    // Runs one more request to its end: replies released before it have reached their tasks by then.
-    void settle() { TestSupport::run(AgentClient::shared().getOffset(uid())); }
+    // Waits until every reply has reached the task that waited for it.
+    static void settle() { QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0); }
 
     SimPrinter& printer() { return *sim->printer(uid()); }
 

@@ -110,7 +110,8 @@ private slots:
     void successfulSaveClosesOnlyOnceTheStoreHoldsTheNewOffset() {
         QPointer<OffsetSheet> sheet = open();
         QTRY_VERIFY(!sheet->isLoading());
-        TestSupport::run(f.store->fetch(SheetFixture::uid())); // the rows' cached 0,0
+        f.store->fetch(SheetFixture::uid()); // the rows' cached 0,0
+        QTRY_VERIFY(f.store->offsetByUID().contains(SheetFixture::uid()));
         child<Tk::CaptionStepper>(sheet, "xStepper")->incrementButton()->click();
         child<Tk::CaptionStepper>(sheet, "yStepper")->decrementButton()->click();
 

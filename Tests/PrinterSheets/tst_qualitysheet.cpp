@@ -60,7 +60,8 @@ private slots:
     }
 
     void failedReadKeepsTheStartingValues() {
-        TestSupport::run(f.store->fetchQuality(SheetFixture::uid())); // 6/20 cached before
+        f.store->fetchQuality(SheetFixture::uid()); // 6/20 cached before
+        QTRY_VERIFY(f.store->qualityByUID().contains(SheetFixture::uid()));
         f.fail(path, 500, "quality unavailable");
         QPointer<QualitySheet> sheet = open();
         QTRY_VERIFY(!sheet->isLoading());

@@ -84,7 +84,8 @@ OffsetSheet::OffsetSheet(DimsStore* store, PrinterDTO printer, QWidget* parent)
     m_reset->setObjectName(QStringLiteral("resetButton"));
     m_reset->setAutoDefault(false);
     QPalette destructive = m_reset->palette(); // the destructive role: a red title
-    destructive.setColor(QPalette::ButtonText, Tk::color(Tk::Color::Red));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) // dimmed while disabled
+        destructive.setColor(group, QPalette::ButtonText, Tk::color(Tk::Color::Red));
     m_reset->setPalette(destructive);
     connect(m_reset, &QPushButton::clicked, this, [this] {
         m_xDots = 0;

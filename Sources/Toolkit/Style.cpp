@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace Tk {
@@ -147,6 +148,10 @@ QLabel* label(const QString& text, TextStyle style, Weight weight, Color c, QWid
     if (c != Color::Primary)
         applyColor(l, c);
     return l;
+}
+
+QString plainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 void makeSelectable(QLabel* l) {

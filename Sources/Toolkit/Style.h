@@ -29,6 +29,9 @@ void applyColor(QWidget* w, const QColor& c);
 // A label for any text, the agent's included: always Qt::PlainText, never rich text.
 QLabel* label(const QString& text, TextStyle style = TextStyle::Body, Weight weight = Weight::Regular,
               Color c = Color::Primary, QWidget* parent = nullptr);
+// A tooltip for any text, the agent's included: Qt reads a tooltip as rich text when it looks like
+// markup, so such a text is handed over already converted.
+QString plainToolTip(const QString& text);
 // Makes the label's text selectable with the mouse and keyboard (and copyable).
 void makeSelectable(QLabel* l);
 

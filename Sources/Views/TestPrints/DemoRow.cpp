@@ -9,14 +9,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-namespace {
-// A tooltip is read as rich text when it looks like markup; an error body from the agent must show
-// literally, so such a text is handed over already converted.
-QString plainToolTip(const QString& text) {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
-}
-} // namespace
-
 DemoRow::DemoRow(const DemoItem& demo, QWidget* parent)
     : QFrame(parent)
     , m_demo(demo) {
@@ -71,6 +63,6 @@ void DemoRow::setState(const TestPrintsView::PrintRowState& state, bool printDis
     m_sending->setVisible(state.kind == Kind::sending);
     m_sent->setVisible(state.kind == Kind::sent);
     m_failed->setVisible(state.kind == Kind::failed);
-    m_failed->setToolTip(state.kind == Kind::failed ? plainToolTip(state.failureText) : QString());
+    m_failed->setToolTip(state.kind == Kind::failed ? Tk::plainToolTip(state.failureText) : QString());
     m_print->setEnabled(!printDisabled);
 }

@@ -26,10 +26,10 @@ bool writeToken(const QString& token) {
 
 // "PATH=STATUS[:BODY]", e.g. "/available=500:agent busy"; PATH may hold "=" itself
 // ("/__printers/*/dims?probe=true=503").
-bool addFailure(AgentSim& sim, const QString& spec) {
+bool addFailure(AgentSim& sim, const QString& text) {
     static const QRegularExpression form(QStringLiteral("^(.+?)=(\\d{3})(?::(.*))?$"),
                                          QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = form.match(spec);
+    const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return false;
     SimFault fault;
@@ -85,8 +85,8 @@ int main(int argc, char* argv[]) {
     AgentSim sim;
     sim.addGeneratedPrinters(extraPrinters);
     sim.setDelay(std::chrono::milliseconds(delay));
-    for (const QString& spec : parser.values(failOption)) {
-        if (!addFailure(sim, spec)) {
+    for (const QString& failure : parser.values(failOption)) {
+        if (!addFailure(sim, failure)) {
             std::fprintf(stderr, "agent-sim: bad --fail value (want PATH=STATUS[:BODY])\n");
             return 2;
         }

@@ -34,22 +34,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     switch (data[0] % 16) {
-    case 0: decode<PrinterStatusResponse>(body); break;
-    case 1: decode<AvailableResponse>(body); break;
-    case 2: decode<ZplLogsResponse>(body); break;
-    case 3: decode<AgentLogsResponse>(body); break;
-    case 4: decode<DemosResponse>(body); break;
-    case 5: decode<QualityResponse>(body); break;
-    case 6: decode<OffsetResponse>(body); break;
-    case 7: decode<DimsResponse>(body); break;
-    case 8: decode<InfoResponse>(body); break;
-    case 9: decode<OriginsResponse>(body); break;
-    case 10: decode<NetworkScanResponse>(body); break;
-    case 11: decode<NetworkPrintersResponse>(body); break;
-    case 12: decode<AutostartResponse>(body); break;
-    case 13: decode<PrinterDTO>(body); break;
-    case 14: decode<ZplLogEntry>(body); break;
-    default: decode<OriginEntry>(body); break;
+    case 0:
+        decode<PrinterStatusResponse>(body);
+        break;
+    case 1:
+        decode<AvailableResponse>(body);
+        break;
+    case 2:
+        decode<ZplLogsResponse>(body);
+        break;
+    case 3:
+        decode<AgentLogsResponse>(body);
+        break;
+    case 4:
+        decode<DemosResponse>(body);
+        break;
+    case 5:
+        decode<QualityResponse>(body);
+        break;
+    case 6:
+        decode<OffsetResponse>(body);
+        break;
+    case 7:
+        decode<DimsResponse>(body);
+        break;
+    case 8:
+        decode<InfoResponse>(body);
+        break;
+    case 9:
+        decode<OriginsResponse>(body);
+        break;
+    case 10:
+        decode<NetworkScanResponse>(body);
+        break;
+    case 11:
+        decode<NetworkPrintersResponse>(body);
+        break;
+    case 12:
+        decode<AutostartResponse>(body);
+        break;
+    case 13:
+        decode<PrinterDTO>(body);
+        break;
+    case 14:
+        decode<ZplLogEntry>(body);
+        break;
+    default:
+        decode<OriginEntry>(body);
+        break;
     }
     return 0;
 }

@@ -15,7 +15,8 @@ namespace Tk::Seams {
 // Clears the general pasteboard, then puts plain text on it.
 extern std::function<void(const QString& text)> setPasteboardText;
 // Asks where to save; returns the chosen path, or an empty text when the user cancelled.
-extern std::function<QString(QWidget* parent, const QString& title, const QString& proposedName)> saveFileName;
+extern std::function<QString(QWidget* parent, const QString& title, const QString& proposedName)>
+    saveFileName;
 // A modal warning alert with a title and an informative text.
 extern std::function<void(QWidget* parent, const QString& title, const QString& text)> warningAlert;
 // Opens a URL with the desktop; the result says whether something opened it.

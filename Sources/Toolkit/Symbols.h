@@ -16,7 +16,8 @@ namespace Tk {
 QIcon symbol(const QString& name, const QColor& tint = QColor());
 // A label showing the symbol at `pixelSize`, tinted. The symbol name is kept in the "symbol" property
 // so that tests can read which symbol is shown.
-QLabel* symbolLabel(const QString& name, const QColor& tint = QColor(), int pixelSize = 16, QWidget* parent = nullptr);
+QLabel* symbolLabel(const QString& name, const QColor& tint = QColor(), int pixelSize = 16,
+                    QWidget* parent = nullptr);
 void setSymbol(QLabel* label, const QString& name, const QColor& tint = QColor(), int pixelSize = 16);
 // Every symbol name the window uses.
 QStringList knownSymbols();

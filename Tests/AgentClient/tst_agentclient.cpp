@@ -300,8 +300,8 @@ private slots:
         QTest::newRow("199") << 199 << quality << "AgentClientError 199: HTTP 199: ";
         QTest::newRow("300") << 300 << quality << "AgentClientError 300: HTTP 300: {\"speed\"";
         // Qt files 400 under its protocol errors; it is still the agent's answer, not a lost connection.
-        QTest::newRow("400 short text") << 400 << QByteArray("invalid origin")
-                                        << "AgentClientError 400: HTTP 400: invalid origin";
+        QTest::newRow("400 short text")
+            << 400 << QByteArray("invalid origin") << "AgentClientError 400: HTTP 400: invalid origin";
         QTest::newRow("500 short text") << 500 << QByteArray("calibration failed")
                                         << "AgentClientError 500: HTTP 500: calibration failed";
         QTest::newRow("404 not UTF-8")

@@ -79,7 +79,8 @@ private slots:
         DimsStore store;
         QStringList order;
         connect(&store, &DimsStore::byUIDChanged, this, [&](const QString& uid) { order << "dims:" + uid; });
-        connect(&store, &DimsStore::offsetByUIDChanged, this, [&](const QString& uid) { order << "offset:" + uid; });
+        connect(&store, &DimsStore::offsetByUIDChanged, this,
+                [&](const QString& uid) { order << "offset:" + uid; });
         sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Hold});
         auto fetch = store.fetch("p1");
         QTRY_COMPARE(requestsFor("p1", "/offset"), 1);
@@ -93,7 +94,8 @@ private slots:
 
     void aFailedGeometryKeepsTheOffsetAndIsAskedForAgain() {
         DimsStore store;
-        sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Status, 500, "boom", "text/plain", {}, 1});
+        sim->setFault("/__printers/p1/dims",
+                      SimFault{SimFault::Kind::Status, 500, "boom", "text/plain", {}, 1});
         run(store.fetch("p1"));
         QVERIFY(!store.byUID().contains("p1"));
         QVERIFY(store.offsetByUID().contains("p1"));

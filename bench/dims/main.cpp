@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
 
     std::printf("printers: %d, delay per reply: %d ms, requests: %d\n", int(uids.size()), delayMs,
                 int(sim.requests().size()));
-    std::printf("fetchAll:      %lld ms (geometry %d, offset %d cached)\n", fetchMs, int(store.byUID().size()),
-                int(store.offsetByUID().size()));
+    std::printf("fetchAll:      %lld ms (geometry %d, offset %d cached)\n", fetchMs,
+                int(store.byUID().size()), int(store.offsetByUID().size()));
     std::printf("probeAllBatch: %lld ms (quality %d cached)\n", probeMs, int(store.qualityByUID().size()));
     return 0;
 }

@@ -4,5 +4,18 @@
 // Tk::color() (Toolkit/Style.h) turns one into the palette's QColor.
 
 namespace Tk {
-enum class Color { Red, Orange, Green, Blue, Purple, Indigo, Teal, Gray, Accent, Primary, Secondary, Tertiary };
+enum class Color {
+    Red,
+    Orange,
+    Green,
+    Blue,
+    Purple,
+    Indigo,
+    Teal,
+    Gray,
+    Accent,
+    Primary,
+    Secondary,
+    Tertiary
+};
 } // namespace Tk

@@ -29,7 +29,7 @@ std::chrono::milliseconds diagnosticsTimeout = defaultDiagnosticsTimeout;
 constexpr int connectionsPerManager = 6;
 
 // Bodies above this are parsed on a worker thread so that the window keeps drawing meanwhile.
-constexpr qsizetype parseOffThreadBytes = 1024 * 1024;
+constexpr qsizetype parseOffThreadBytes = 128 * 1024;
 
 qint64 replyLimit = AgentClient::maxReplyBytes;
 

@@ -73,6 +73,11 @@ private slots:
                                   << u"203 dots right (1.00″ / 25.4 mm)"_qs;
         QTest::newRow("one dot is still dots")
             << qint64(-1) << qint64(600) << x << u"1 dots left (0.00″ / 0.0 mm)"_qs;
+        // An exact half rounds as printf does, to the even digit: 75 / 600 is exactly 0.125.
+        QTest::newRow("exact tie, even digit below")
+            << qint64(75) << qint64(600) << x << u"75 dots right (0.12″ / 3.2 mm)"_qs;
+        QTest::newRow("exact tie on the up axis")
+            << qint64(-375) << qint64(600) << y << u"375 dots up (0.62″ / 15.9 mm)"_qs;
         QTest::newRow("down") << qint64(8) << qint64(203) << y << u"8 dots down (0.04″ / 1.0 mm)"_qs;
         // A resolution the callers never pass falls back to 203 rather than dividing by zero.
         QTest::newRow("zero dpi") << qint64(203) << qint64(0) << x << u"203 dots right (1.00″ / 25.4 mm)"_qs;

@@ -137,6 +137,8 @@ private slots:
                                          << "https://a.example";
         QTest::newRow("line breaks stay") << " \nhttps://b.example\n "
                                           << "\nhttps://b.example\n";
+        QTest::newRow("other space separators")
+            << u"\u00a0https://c.example\u3000\u2009"_qs << "https://c.example";
         QTest::newRow("case and path unchanged") << "HTTPS://Shop.Example/Path"
                                                  << "HTTPS://Shop.Example/Path";
         QTest::newRow("no scheme added") << "shop.example"

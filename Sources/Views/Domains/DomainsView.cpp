@@ -15,10 +15,11 @@
 
 namespace {
 
-// Only spaces and tabs are trimmed: a line break is part of what the user typed or pasted, and the
-// agent decides whether it is acceptable.
+// Only spaces (every Unicode space separator, such as the no-break space a pasted link brings along)
+// and tabs are trimmed: a line break is part of what the user typed or pasted, and the agent decides
+// whether it is acceptable.
 QString trimmedSpacesAndTabs(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
     qsizetype begin = 0, end = text.size();
     while (begin < end && blank(text.at(begin)))
         ++begin;

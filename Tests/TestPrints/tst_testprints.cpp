@@ -307,6 +307,11 @@ private slots:
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
         QTRY_COMPARE(f.sim.count("/write"), 2);
         QTRY_COMPARE(f.kind("shipping"), Kind::idle);
+        // The second print's reset is still pending and would cut the next "sent" short: a print of
+        // "barcode", started after it with the same delay, shows when it has fired.
+        QTest::mouseClick(f.printButton("barcode"), Qt::LeftButton);
+        QTRY_COMPARE(f.kind("barcode"), Kind::sent);
+        QTRY_COMPARE(f.kind("barcode"), Kind::idle);
 
         // A second attempt still under way when the first reset fires stays "sending". The reset of
         // "text", started later with the same delay, shows that the first one has fired.
@@ -322,7 +327,7 @@ private slots:
         f.sim.releaseHeld();
         QTRY_COMPARE(f.kind("shipping"), Kind::sent);
         QTRY_COMPARE(f.kind("shipping"), Kind::idle);
-        QCOMPARE(f.sim.count("/write"), 5);
+        QCOMPARE(f.sim.count("/write"), 6);
     }
 
     void severalLabelsSendAtOnce() {

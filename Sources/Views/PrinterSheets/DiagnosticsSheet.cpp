@@ -67,6 +67,7 @@ DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     : Tk::SheetFrame(parent, 720, QStringLiteral("Diagnostics"), printer.name)
     , m_printer(std::move(printer)) {
     setObjectName(QStringLiteral("diagnosticsSheet"));
+    layout()->setSpacing(12); // header, body and footer sit closer than on the other sheets
     body()->setSpacing(12);
 
     m_loadingRow = loadingRow(QStringLiteral("Asking the printer for status info…"));

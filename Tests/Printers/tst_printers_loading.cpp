@@ -225,6 +225,9 @@ private slots:
         QTest::newRow("no head width") << 300ll << 0ll << 1800ll << "300 dpi · Label length: 6.00″ / 152 mm";
         QTest::newRow("dpi alone") << 203ll << 0ll << 0ll << "203 dpi";
         QTest::newRow("nothing") << 0ll << 0ll << 0ll << "";
+        // 75 dots at 600 dpi are exactly 0.125″: rounded as printf rounds, to the even digit.
+        QTest::newRow("tie rounds to even")
+            << 600ll << 75ll << 0ll << "600 dpi · Max print width: 0.12″ / 3 mm";
     }
     void dimsDescription() {
         QFETCH(qint64, dpi);

@@ -1,6 +1,6 @@
 #include "QualityPresets.h"
 
-#include <charconv>
+#include "NumberText.h"
 
 const QList<QualityPreset>& qualityPresets() {
     static const QList<QualityPreset> presets = {
@@ -32,22 +32,6 @@ Tk::Color presetColor(const QString& label) {
     return Tk::Color::Gray;
 }
 
-namespace {
-
-// Fixed decimals rounded as printf's "%.Nf" rounds (the exact binary value, ties to even), and always
-// with a full stop: QString::number rounds ties away from zero (0.125 gives "0.13", printf "0.12"),
-// and snprintf would follow the user's locale.
-QString fixed(double value, int decimals) {
-    char buffer[64];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
-        return QString::number(value, 'f', decimals);
-    return QString::fromLatin1(buffer, end - buffer);
-}
-
-} // namespace
-
 QString formatOffset(qint64 dots, qint64 dpi, OffsetAxis axis) {
     if (dots == 0)
         return QStringLiteral("centred");
@@ -63,5 +47,5 @@ QString formatOffset(qint64 dots, qint64 dpi, OffsetAxis axis) {
     else
         direction = dots > 0 ? QStringLiteral("down") : QStringLiteral("up");
     return QStringLiteral("%1 dots %2 (%3\u2033 / %4 mm)")
-        .arg(QString::number(magnitude), direction, fixed(inches, 2), fixed(millimetres, 1));
+        .arg(QString::number(magnitude), direction, fixedDecimals(inches, 2), fixedDecimals(millimetres, 1));
 }

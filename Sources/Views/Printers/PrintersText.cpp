@@ -2,6 +2,8 @@
 
 #include "PrintersView.h"
 
+#include "NumberText.h"
+
 #include <QStringList>
 
 QList<PrintersView::Transport> PrintersView::allTransports() {
@@ -78,7 +80,8 @@ QString PrintersView::dimsDescription(const DimsResponse& dims) {
     const double dpi = dims.dpi >= 1 ? double(dims.dpi) : 203.0;
     const auto length = [dpi](qint64 dots) {
         const double inches = double(dots) / dpi;
-        return QString::asprintf("%.2f\u2033 / %.0f mm", inches, inches * 25.4);
+        return fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") + fixedDecimals(inches * 25.4, 0) +
+               QStringLiteral(" mm");
     };
     QStringList parts;
     if (dims.dpi >= 1)

@@ -38,6 +38,9 @@ private slots:
         QTest::newRow("negative dpi")
             << qint64(-5) << qint64(406) << qint64(0) << "Print width 2.00″ / 51 mm";
         QTest::newRow("nothing") << qint64(0) << qint64(-1) << qint64(0) << "";
+        // 75 dots at 600 dpi are exactly 0.125″: rounded as printf rounds, to the even digit.
+        QTest::newRow("tie rounds to even")
+            << qint64(600) << qint64(75) << qint64(0) << "600 dpi · Print width 0.12″ / 3 mm";
     }
     void dimsSubtitle() {
         QFETCH(qint64, dpi);

@@ -1,6 +1,7 @@
 #include "PrinterRow.h"
 
 #include "DimsStore.h"
+#include "NumberText.h"
 #include "QualityPresets.h"
 #include "Symbols.h"
 #include "TestPrintsView.h"
@@ -30,9 +31,10 @@ QColor connectionColor(const QString& connection) {
     return Tk::color(Tk::Color::Blue);
 }
 
-QString lengthPart(const char* format, qint64 dots, qint64 divisor) {
+QString lengthPart(const QString& name, qint64 dots, qint64 divisor) {
     const double inches = double(dots) / double(divisor);
-    return QString::asprintf(format, inches, inches * 25.4);
+    return name + QLatin1Char(' ') + fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") +
+           fixedDecimals(inches * 25.4, 0) + QStringLiteral(" mm");
 }
 
 } // namespace
@@ -43,9 +45,9 @@ QString TestPrintsView::testPrintsDimsSubtitle(const DimsResponse& dims) {
     if (dims.dpi > 0)
         parts << QStringLiteral("%1 dpi").arg(dims.dpi);
     if (dims.headWidthDots > 0)
-        parts << lengthPart("Print width %.2f\u2033 / %.0f mm", dims.headWidthDots, divisor);
+        parts << lengthPart(QStringLiteral("Print width"), dims.headWidthDots, divisor);
     if (dims.labelLengthDots > 0)
-        parts << lengthPart("Label length %.2f\u2033 / %.0f mm", dims.labelLengthDots, divisor);
+        parts << lengthPart(QStringLiteral("Label length"), dims.labelLengthDots, divisor);
     return parts.join(QStringLiteral(" · "));
 }
 

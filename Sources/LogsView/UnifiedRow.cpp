@@ -79,6 +79,7 @@ const QPixmap& UnifiedRow::pill(const QString& text, Tk::Color color, qreal dpr)
         Tk::Pill widget(text, Tk::color(color));
         widget.setFont(Tk::font(Tk::TextStyle::Caption2, Tk::Weight::Semibold));
         widget.setContentsMargins(6, 2, 6, 2);
+        widget.setFillOpacity(0.18);
         widget.resize(widget.sizeHint().width(), QFontMetrics(widget.font()).height() + 4);
         QPixmap pm(widget.size() * dpr);
         pm.setDevicePixelRatio(dpr);

@@ -118,6 +118,11 @@ void Pill::setTagShape(qreal cornerRadius, int horizontalPadding, int verticalPa
     update();
 }
 
+void Pill::setFillOpacity(qreal opacity) {
+    m_fillOpacity = opacity;
+    update();
+}
+
 void Pill::paintEvent(QPaintEvent* e) {
     {
         QPainter p(this);

@@ -50,6 +50,7 @@ public:
     void setTint(const QColor& tint);
     QColor tint() const { return m_tint; }
     void setTagShape(qreal cornerRadius, int horizontalPadding = 6, int verticalPadding = 2);
+    void setFillOpacity(qreal opacity);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -251,7 +251,7 @@ void LogsViewTest::loopRepeatsAndRefreshLoadsAtOnce() {
     // The refresh button loads at once, while the loop waits its hour.
     QTest::mouseClick(view->findChild<QToolButton*>("refreshButton"), Qt::LeftButton);
     QTRY_COMPARE(sim->count("/__logs/zpl"), 2);
-    QCOMPARE(sim->count("/__logs/agent"), 2);
+    QTRY_COMPARE(sim->count("/__logs/agent"), 2); // the pair may arrive in either order
 
     LogsView::setRefreshDelayForTesting(20ms);
     auto looping = show();

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "Widgets.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -201,17 +203,55 @@ private slots:
         QCOMPARE(rows(*view).size(), 1);
     }
 
-    void shortcuts() {
+    // Ctrl+Return adds wherever the focus is in the screen, also after an add has come and gone. The
+    // key goes where a real one would: to the focused widget.
+    void addShortcutWhereverTheFocusIs_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("refresh button") << "refresh";
+        QTest::newRow("list background clicked") << "background";
+        QTest::newRow("origin text clicked") << "origin";
+        QTest::newRow("tabbed into the list") << "tab";
+    }
+    void addShortcutWhereverTheFocusIs() {
+        QFETCH(QString, focus);
+        sim->origins = {origin("https://a.example")};
         auto view = openScreen();
         view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(view.get()));
         auto* field = child<QLineEdit>(view.get(), "originField");
-        field->setText("https://shop.example");
-        // Ctrl+Return adds wherever the focus is.
-        child(view.get(), "refreshButton")->setFocus();
-        QTest::keyClick(view.get(), Qt::Key_Return, Qt::ControlModifier);
-        QTRY_COMPARE(rows(*view).size(), 1);
+        field->setFocus();
+        QTest::keyClicks(field, "https://first.example");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(rows(*view).size(), 2);
+        QTest::keyClicks(field, "https://shop.example");
 
+        QWidget* list = child(view.get(), "originList");
+        if (focus == "refresh") {
+            child(view.get(), "refreshButton")->setFocus();
+        } else if (focus == "background") {
+            auto* area = list->findChild<QAbstractScrollArea*>();
+            QWidget* viewport = area ? area->viewport() : list;
+            QTest::mouseClick(viewport, Qt::LeftButton, {},
+                              QPoint(viewport->width() / 2, viewport->height() - 4));
+        } else if (focus == "origin") {
+            QTest::mouseClick(child(rows(*view).first(), "originLabel"), Qt::LeftButton, {}, QPoint(4, 4));
+        } else {
+            for (int i = 0; i < 10 && !list->isAncestorOf(QApplication::focusWidget()); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(list->isAncestorOf(QApplication::focusWidget()));
+        }
+        QVERIFY(QApplication::focusWidget() != field);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(),
+                        Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/approve")), 2);
+        QCOMPARE(lastApprovedBody(), QStringLiteral("https://shop.example"));
+        QTRY_COMPARE(rows(*view).size(), 3);
+    }
+
+    void refreshShortcut() {
+        auto view = openScreen();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
         const int loads = sim->count(QStringLiteral("/__origins"));
         QTest::keyClick(view.get(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE(sim->count(QStringLiteral("/__origins")), loads + 1);

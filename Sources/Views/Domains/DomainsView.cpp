@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -78,9 +79,17 @@ QWidget* DomainsView::buildAddBar() {
     m_addButton = new Tk::BusyButton(QStringLiteral("Add"), bar);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setIcon(Tk::symbol(QStringLiteral("plus")));
-    // A button shortcut works wherever the focus is in the window, and only while the button is enabled.
-    m_addButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     connect(m_addButton, &QPushButton::clicked, this, [this] { addOrigin(); });
+    // Ctrl+Return adds wherever the focus is in the window. It is the screen's own shortcut, not the
+    // button's: a button loses its shortcut to its text's mnemonic whenever its text is set again, as
+    // the spinner of every add does.
+    auto* addShortcut = new QShortcut(this);
+    addShortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addShortcut->setContext(Qt::WindowShortcut);
+    connect(addShortcut, &QShortcut::activated, this, [this] {
+        if (m_addButton->isEnabled())
+            addOrigin();
+    });
     row->addWidget(m_addButton);
     column->addLayout(row);
 

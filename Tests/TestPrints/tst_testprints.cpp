@@ -48,6 +48,9 @@ private slots:
         QVERIFY(f.view->loading);
         QVERIFY(f.showing("loadingRow"));
         QVERIFY(!f.view->findChild<QPushButton*>(QStringLiteral("refreshButton"))->isEnabled());
+        // No printer listed yet: the caption alone, with no empty room under it.
+        QVERIFY(f.showing("printerCaption"));
+        QVERIFY(!f.showing("printerRows"));
         QVERIFY(f.waitIdle());
 
         QCOMPARE(f.view->selectedPrinterUID, std::optional<QString>(QStringLiteral("p1")));
@@ -78,6 +81,7 @@ private slots:
         QVERIFY(!f.view->selectedPrinterUID);
         QVERIFY(f.view->findChildren<PrinterRow*>().isEmpty());
         QVERIFY(f.showing("printerCaption"));
+        QVERIFY(!f.showing("printerRows"));
         for (const char* id : {"shipping", "barcode", "text"})
             QVERIFY(f.view->rowDisabled(id));
     }

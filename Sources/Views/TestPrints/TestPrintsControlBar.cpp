@@ -85,6 +85,9 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
     connect(store, &DimsStore::byUIDChanged, this, &TestPrintsControlBar::refreshRows);
     connect(store, &DimsStore::offsetByUIDChanged, this, &TestPrintsControlBar::refreshRows);
     connect(store, &DimsStore::qualityByUIDChanged, this, &TestPrintsControlBar::refreshRows);
+    // No printer yet: the caption alone. setPrinters() skips an unchanged (empty) list, so the
+    // rows area starts out as it must look without rows.
+    fitRowsHeight();
 }
 
 void TestPrintsControlBar::setPrinters(const QList<PrinterDTO>& printers) {

@@ -1,11 +1,11 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
-#include "DomainsView.h"
 #include "AgentText.h"
+#include "DomainsView.h"
 #include "LazyList.h"
-#include "TextLabels.h"
 #include "OriginRow.h"
 #include "TestSupport.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QAbstractScrollArea>
@@ -315,12 +315,11 @@ private slots:
     void bidiControlsShowMarkedAndRevokeSendsTheExactOrigin_data() {
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("override after the host") << u"https://shop.example.com‮"_qs
-                                                 << u"https://shop.example.com�"_qs;
-        QTest::newRow("reads as another site") << u"https://‮elpmaxe.live"_qs
-                                               << u"https://�elpmaxe.live"_qs;
-        QTest::newRow("isolate and mark") << u"https://⁧a.example⁩‏"_qs
-                                          << u"https://�a.example��"_qs;
+        QTest::newRow("override after the host")
+            << u"https://shop.example.com‮"_qs << u"https://shop.example.com�"_qs;
+        QTest::newRow("reads as another site")
+            << u"https://‮elpmaxe.live"_qs << u"https://�elpmaxe.live"_qs;
+        QTest::newRow("isolate and mark") << u"https://⁧a.example⁩‏"_qs << u"https://�a.example��"_qs;
     }
     void bidiControlsShowMarkedAndRevokeSendsTheExactOrigin() {
         QFETCH(QString, sent);
@@ -334,7 +333,8 @@ private slots:
         QCOMPARE(dialog(*view)->windowTitle(), QStringLiteral("Revoke ") + shown + QStringLiteral("?"));
         QCOMPARE(child<QLabel>(dialog(*view), "confirmTitle")->text(), dialog(*view)->windowTitle());
         QCOMPARE(child<QLabel>(dialog(*view), "confirmMessage")->text(),
-                 shown + QStringLiteral(" will be asked for permission again the next time it tries to print."));
+                 shown +
+                     QStringLiteral(" will be asked for permission again the next time it tries to print."));
 
         QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
@@ -347,7 +347,8 @@ private slots:
     // A long origin is elided at its end within its row and never widens the screen; its whole text
     // is in the tooltip.
     void longOriginIsElided() {
-        const QString longOrigin = QStringLiteral("https://") + QString(3000, 'a') + QStringLiteral(".example");
+        const QString longOrigin =
+            QStringLiteral("https://") + QString(3000, 'a') + QStringLiteral(".example");
         sim->origins = {origin(longOrigin), origin("https://b.example")};
         auto view = openScreen();
         QVERIFY(view->minimumSizeHint().width() < 720);

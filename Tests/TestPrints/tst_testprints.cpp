@@ -2,6 +2,9 @@
 // printing sample labels with their row marks.
 
 #include "TestPrintsFixture.h"
+
+#include "AgentText.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QComboBox>
@@ -405,16 +408,35 @@ private slots:
         QCOMPARE(shownTip.toPlainText(), QStringLiteral("HTTP 500: <b>jam</b>"));
     }
 
+    // The agent's texts may be of any length: a label is given at most the bounded text, the name is
+    // elided at its end, the label texts wrap, and none of them widens the screen.
+    void longAgentTextsCannotWidenTheScreen_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000 characters") << 3000;
+        QTest::newRow("a megabyte") << (1 << 20);
+    }
     void longAgentTextsCannotWidenTheScreen() {
+        QFETCH(int, length);
         TestPrintsFixture f;
-        f.sim.printers[1].name = QString(3000, 'W');
-        f.sim.demos[0].title = QString(3000, 'T');
-        f.sim.demos[1].description = QString(3000, 'D');
-        f.sim.demos[2].labelSize = QString(3000, 'S');
+        f.sim.printers[1].name = QString(length, 'W');
+        f.sim.printers[1].connection = QString(length, 'c');
+        f.sim.demos[0].title = QString(length, 'T');
+        f.sim.demos[1].description = QString(length, 'D');
+        f.sim.demos[2].labelSize = QString(length, 'S');
+        f.sim.setFault("/write", status(500, QByteArray(length, 'E'), 1));
         QVERIFY(f.showLoaded());
         QVERIFY(f.view->minimumSizeHint().width() < 600);
         QVERIFY(f.view->sizeHint().width() <= 900);
-        QCOMPARE(f.printerRow("p2")->findChild<QLabel*>(QStringLiteral("printerName"))->text().size(), 3000);
+        auto* name = f.printerRow("p2")->findChild<Tk::ElidedLabel*>(QStringLiteral("printerName"));
+        QCOMPARE(name->text(), shownText(f.sim.printers[1].name));
+        QVERIFY(name->isElided());
+
+        QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
+        QTRY_COMPARE(f.kind("shipping"), Kind::failed);
+        for (QLabel* l : f.view->findChildren<QLabel*>()) {
+            QVERIFY2(l->text().size() <= shownTextLimit + 1, qPrintable(l->objectName()));
+            QVERIFY2(l->toolTip().size() <= 2 * shownTextLimit, qPrintable(l->objectName()));
+        }
     }
 
     void screenDestroyedMidRequest_data() {

@@ -67,7 +67,9 @@ QSize ElidedLabel::minimumSizeHint() const {
 }
 
 QString ElidedLabel::shownLine() const {
-    return fontMetrics().elidedText(line(), Qt::ElideRight, textRect().width());
+    // The size hint is the text's advance rounded to whole pixels; elidedText() measures in fractions
+    // and would cut a text given exactly its size hint.
+    return isElided() ? fontMetrics().elidedText(line(), Qt::ElideRight, textRect().width()) : line();
 }
 
 bool ElidedLabel::isElided() const {

@@ -66,7 +66,20 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption printersOption(QStringLiteral("printers"),
                                             QStringLiteral("Add N generated printers."), QStringLiteral("N"),
                                             QStringLiteral("0"));
-    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption});
+    const QCommandLineOption originsOption(QStringLiteral("origins"),
+                                           QStringLiteral("Add N generated approved sites."),
+                                           QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption demosOption(QStringLiteral("demos"),
+                                         QStringLiteral("Add N generated sample labels."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption longTextsOption(
+        QStringLiteral("long-texts"),
+        QStringLiteral(
+            "Make every printer name, connection and summary, sample label text, origin and source "
+            "N characters long."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption, originsOption,
+                       demosOption, longTextsOption});
     parser.process(app);
 
     const auto number = [&](const QCommandLineOption& option, int max) {
@@ -82,8 +95,15 @@ int main(int argc, char* argv[]) {
     const int delay = number(delayOption, 3600 * 1000);
     const int extraPrinters = number(printersOption, 1000000);
 
+    const int extraOrigins = number(originsOption, 10000000);
+    const int extraDemos = number(demosOption, 10000000);
+    const int textLength = number(longTextsOption, 64 * 1024 * 1024);
+
     AgentSim sim;
     sim.addGeneratedPrinters(extraPrinters);
+    sim.addGeneratedOrigins(extraOrigins);
+    sim.addGeneratedDemos(extraDemos);
+    sim.lengthenTexts(textLength);
     sim.setDelay(std::chrono::milliseconds(delay));
     for (const QString& failure : parser.values(failOption)) {
         if (!addFailure(sim, failure)) {

@@ -456,6 +456,32 @@ private slots:
         QCOMPARE(child<QLabel>(rows(*view).first(), "sourceBadge")->textFormat(), Qt::PlainText);
     }
 
+    // Only the rows in view exist, whatever the list's length; a row scrolled to shows its own entry
+    // and revokes it.
+    void longListBuildsOnlyTheRowsInView() {
+        sim->addGeneratedOrigins(100000);
+        auto view = openScreen();
+        auto* list = view->findChild<Tk::LazyList*>(QStringLiteral("originRows"));
+        QTRY_COMPARE(list->count(), 100000);
+        QVERIFY(!rows(*view).isEmpty());
+        QVERIFY(rows(*view).size() < 40);
+        QVERIFY(view->findChildren<OriginRow*>().size() < 60);
+
+        list->scrollToIndex(99999);
+        QTRY_VERIFY(list->row(99999));
+        QWidget* last = list->row(99999);
+        QCOMPARE(child<QLabel>(last, "originLabel")->text(), sim->origins.last().origin);
+        QTest::mouseClick(revokeButton(last), Qt::LeftButton);
+        QTRY_VERIFY(dialog(*view));
+        QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
+        QCOMPARE(
+            QJsonDocument::fromJson(sim->requests(QStringLiteral("/__origins/revoke")).first().body)["origin"]
+                .toString(),
+            QStringLiteral("https://site-100000.example.com"));
+        QTRY_COMPARE(list->count(), 99999);
+    }
+
     void destroyedWhileRequestsAreHeld() {
         sim->origins = {origin("https://a.example")};
         auto view = openScreen();

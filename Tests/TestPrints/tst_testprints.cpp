@@ -439,6 +439,31 @@ private slots:
         }
     }
 
+    // Only the rows in view exist, whatever the lists' lengths; a row scrolled to shows its own label
+    // and prints it.
+    void longListsBuildOnlyTheRowsInView() {
+        TestPrintsFixture f;
+        f.sim.addGeneratedDemos(100000);
+        f.sim.addGeneratedPrinters(500);
+        QVERIFY(f.showLoaded());
+        auto* demos = f.view->findChild<Tk::LazyList*>(QStringLiteral("demoList"));
+        auto* printers = f.view->findChild<Tk::LazyList*>(QStringLiteral("printerRows"));
+        QCOMPARE(demos->count(), 100003);
+        QCOMPARE(printers->count(), 502);
+        QVERIFY(demos->builtRows().size() < 40);
+        QVERIFY(f.view->findChildren<DemoRow*>().size() < 60);
+        QVERIFY(printers->builtRows().size() < 10);
+        QVERIFY(f.view->findChildren<PrinterRow*>().size() < 30);
+
+        demos->scrollToIndex(100002);
+        QTRY_VERIFY(f.row("sample-100000"));
+        QCOMPARE(f.row("sample-100000")->findChild<QLabel*>(QStringLiteral("demoTitle"))->text(),
+                 QStringLiteral("Sample label 100000"));
+        QTest::mouseClick(f.printButton("sample-100000"), Qt::LeftButton);
+        QTRY_COMPARE(f.sim.count("/__demos/sample-100000"), 1);
+        QTRY_COMPARE(f.sim.count("/write"), 1);
+    }
+
     void screenDestroyedMidRequest_data() {
         QTest::addColumn<QString>("held");
         QTest::addColumn<int>("writesAfter");

@@ -34,9 +34,9 @@ namespace {
 const QStringList fullLog = {QStringLiteral("--zpl-packets"), QStringLiteral("500"),
                              QStringLiteral("--agent-lines"), QStringLiteral("1000")};
 
-void settle(LogsView& view) {
+// Lets the window lay out and paint what changed (and nothing when nothing did).
+void settle(LogsView&) {
     QCoreApplication::processEvents();
-    view.timeline()->viewport()->repaint();
 }
 
 std::unique_ptr<LogsView> showLoaded() {

@@ -3,13 +3,17 @@
 // What the Logs benchmarks share: the stand-in agent as a process of its own (so that the figures of
 // this process are the window's alone), CPU and memory readings, and a watch on the event loop.
 
+#include "AgentClient.h"
+
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -175,6 +179,35 @@ inline void runBlocking(QCoro::Task<> task) {
     auto waiter = detail::quitWhenDone(std::move(task), &loop, &done);
     if (!done)
         loop.exec();
+}
+
+// A print through the agent: one more packet in its ZPL log and one more line in its own log.
+inline QCoro::Task<> printOnce(int n) {
+    const PrinterDTO printer{QStringLiteral("printer"),
+                             QStringLiteral("usb:0a00:0001:SIM1001"),
+                             QStringLiteral("Desk Label Printer"),
+                             QStringLiteral("usb"),
+                             {},
+                             {},
+                             {}};
+    co_await AgentClient::shared().write(QStringLiteral("^XA^FDprint %1^FS^XZ").arg(n), printer);
+}
+
+// Types `query` into the field and erases it again, one key at a time; the time of each keystroke
+// until the window has laid out and painted what it changed.
+inline std::vector<double> keystrokes(QLineEdit* field, const QString& query) {
+    std::vector<double> times;
+    for (int i = 0; i < query.size() * 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (i < query.size())
+            QTest::keyClick(field, query[i].toLatin1());
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return times;
 }
 
 } // namespace Bench

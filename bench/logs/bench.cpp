@@ -61,20 +61,6 @@ void expandFirstPacket(LogsView& view) {
     settle(view);
 }
 
-// A print through the agent: one more packet in the ZPL log and one more line in the agent log.
-void print(int n) {
-    PrinterDTO printer{QStringLiteral("printer"),
-                       QStringLiteral("usb:0a00:0001:SIM1001"),
-                       QStringLiteral("Desk Label Printer"),
-                       QStringLiteral("usb"),
-                       {},
-                       {},
-                       {}};
-    runBlocking([](int n, PrinterDTO p) -> QCoro::Task<> {
-        co_await AgentClient::shared().write(QStringLiteral("^XA^FDprint %1^FS^XZ").arg(n), p);
-    }(n, printer));
-}
-
 struct Cost {
     double gui = 0, process = 0;
 };
@@ -161,7 +147,7 @@ int main(int argc, char** argv) {
                 settle(*view);
             }));
         for (int i = 0; i < 30; ++i) {
-            print(i);
+            runBlocking(printOnce(i));
             changed.push_back(measure([&] {
                 runBlocking(view->load());
                 settle(*view);
@@ -174,21 +160,13 @@ int main(int argc, char** argv) {
         // reload builds the lower-cased search texts and is reported apart.
         auto* field = view->findChild<QLineEdit*>(QStringLiteral("searchField"));
         std::vector<double> keys, firstKeys;
-        const QString query = QStringLiteral("sim1003 order");
         for (int round = 0; round < 5; ++round) {
-            print(100 + round);
+            runBlocking(printOnce(100 + round));
             runBlocking(view->load());
             settle(*view);
-            for (int i = 0; i < query.size() * 2; ++i) {
-                QElapsedTimer t;
-                t.start();
-                if (i < query.size())
-                    QTest::keyClick(field, query[i].toLatin1());
-                else
-                    QTest::keyClick(field, Qt::Key_Backspace);
-                settle(*view);
-                (i == 0 ? firstKeys : keys).push_back(t.nsecsElapsed() / 1e6);
-            }
+            const std::vector<double> times = keystrokes(field, QStringLiteral("sim1003 order"));
+            firstKeys.push_back(times.front());
+            keys.insert(keys.end(), times.begin() + 1, times.end());
         }
         std::printf("search keystroke: median %.2f ms, p90 %.2f ms; first after a reload: median %.2f ms\n",
                     median(keys), percentile(keys, 0.9), median(firstKeys));

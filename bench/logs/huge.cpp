@@ -37,17 +37,6 @@ bool idle() {
            QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
-QCoro::Task<> printOnce(int n) {
-    PrinterDTO printer{QStringLiteral("printer"),
-                       QStringLiteral("usb:0a00:0001:SIM1001"),
-                       QStringLiteral("Desk Label Printer"),
-                       QStringLiteral("usb"),
-                       {},
-                       {},
-                       {}};
-    co_await AgentClient::shared().write(QStringLiteral("^XA^FDprint %1^FS^XZ").arg(n), printer);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,20 +100,8 @@ int main(int argc, char** argv) {
         LogsView::setRefreshDelayForTesting(std::chrono::hours(1));
         auto* field = view->findChild<QLineEdit*>(QStringLiteral("searchField"));
         spinUntil(idle, 30000);
-        std::vector<double> keys;
         watch.reset();
-        const QString query = QStringLiteral("job 999 sent");
-        for (int i = 0; i < query.size() * 2; ++i) {
-            QElapsedTimer t;
-            t.start();
-            if (i < query.size())
-                QTest::keyClick(field, query[i].toLatin1());
-            else
-                QTest::keyClick(field, Qt::Key_Backspace);
-            QCoreApplication::processEvents();
-            view->timeline()->viewport()->repaint();
-            keys.push_back(t.nsecsElapsed() / 1e6);
-        }
+        const std::vector<double> keys = keystrokes(field, QStringLiteral("job 999 sent"));
         std::printf("search keystroke (%lld entries): median %.1f ms, max %.1f ms; longest block %.0f ms\n",
                     qint64(view->entries().size()), median(keys), *std::max_element(keys.begin(), keys.end()),
                     watch.longestMs());

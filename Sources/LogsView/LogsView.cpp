@@ -289,8 +289,8 @@ void LogsView::copyAllToClipboard() {
 
 void LogsView::saveFullLogPanel() {
     QPointer<LogsView> self(this);
-    const QString path =
-        Tk::Seams::saveFileName(this, QStringLiteral("Save merged log"), QStringLiteral("velm-merged.log"));
+    const QString path = Tk::Seams::saveFileName(this, QStringLiteral("Save merged log"),
+                                                 Tk::proposedSavePath(QStringLiteral("velm-merged.log")));
     if (!self || path.isEmpty())
         return;
     // The text is taken now, after the panel closed, from what passes the search at this moment.

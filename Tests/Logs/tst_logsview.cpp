@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,6 +84,8 @@ private slots:
     void searchFiltersListCountAndCopy();
     void copyAndSaveOldestFirst();
     void saveFailureAndCancel();
+    void saveProposesDocumentsElseHome_data();
+    void saveProposesDocumentsElseHome();
     void failedLoadHidesTimelineUntilNextSuccess_data();
     void failedLoadHidesTimelineUntilNextSuccess();
     void loopRepeatsAndRefreshLoadsAtOnce();
@@ -107,6 +111,7 @@ private:
     QStringList alerts;
     QString savePath;
     QStringList panels;
+    QStringList panelFolders;
 };
 
 void LogsViewTest::init() {
@@ -118,13 +123,15 @@ void LogsViewTest::init() {
     pasteboard.clear();
     alerts.clear();
     panels.clear();
+    panelFolders.clear();
     savePath.clear();
     Tk::Seams::setPasteboardText = [this](const QString& text) { pasteboard << text; };
     Tk::Seams::warningAlert = [this](QWidget*, const QString& title, const QString& text) {
         alerts << title + u'|' + text;
     };
-    Tk::Seams::saveFileName = [this](QWidget*, const QString& title, const QString& name) {
-        panels << title + u'|' + name;
+    Tk::Seams::saveFileName = [this](QWidget*, const QString& title, const QString& proposed) {
+        panels << title + u'|' + QFileInfo(proposed).fileName();
+        panelFolders << QFileInfo(proposed).path();
         return savePath;
     };
 }
@@ -266,6 +273,32 @@ void LogsViewTest::saveFailureAndCancel() {
     view->saveFullLogPanel();
     QCOMPARE(alerts.size(), 1);
     QCOMPARE(panels.size(), 2);
+}
+
+void LogsViewTest::saveProposesDocumentsElseHome_data() {
+    QTest::addColumn<bool>("hasDocuments");
+    QTest::newRow("Documents folder") << true;
+    QTest::newRow("no Documents folder") << false;
+}
+
+// The panel opens in a folder that exists, never in the process's working directory.
+void LogsViewTest::saveProposesDocumentsElseHome() {
+    QFETCH(bool, hasDocuments);
+    QTemporaryDir home;
+    if (hasDocuments)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs file of the developer's names another folder
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    view->saveFullLogPanel();
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isNull())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(panels, QStringList({QStringLiteral("Save merged log|velm-merged.log")}));
+    QCOMPARE(panelFolders, QStringList({hasDocuments ? QDir(home.path()).filePath(QStringLiteral("Documents"))
+                                                     : home.path()}));
 }
 
 void LogsViewTest::failedLoadHidesTimelineUntilNextSuccess_data() {

@@ -48,14 +48,24 @@ inline double residentMb() {
     return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The highest resident memory of the process so far.
-inline double peakResidentMb() {
+// A "<name>: N kB" line of /proc/self/status, in MB.
+inline double statusMb(const char* name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
-    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s*(\\d+) kB"));
-    const QRegularExpressionMatch m = hwm.match(QString::fromLatin1(status.readAll()));
+    const QRegularExpression line(QStringLiteral("%1:\\s*(\\d+) kB").arg(QLatin1String(name)));
+    const QRegularExpressionMatch m = line.match(QString::fromLatin1(status.readAll()));
     return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : 0;
+}
+
+// The highest resident memory of the process so far.
+inline double peakResidentMb() {
+    return statusMb("VmHWM");
+}
+
+// Resident memory that is the process's own data (heap, stacks, buffers), not pages of mapped files.
+inline double anonymousResidentMb() {
+    return statusMb("RssAnon");
 }
 
 inline double median(std::vector<double> v) {

@@ -87,24 +87,29 @@ int memoryRun(bool full, int reloads) {
     AgentClient::setBaseForTesting(sim.baseUrl());
     auto view = showLoaded();
     expandFirstPacket(*view);
-    std::vector<double> at, rss;
+    std::vector<double> at, rss, anon;
     for (int i = 1; i <= reloads; ++i) {
         runBlocking(view->load());
         settle(*view);
         if (i % 25 == 0) {
             at.push_back(i);
             rss.push_back(residentMb());
+            anon.push_back(anonymousResidentMb());
         }
     }
-    const size_t k = std::min<size_t>(5, rss.size());
-    const double first = median({rss.begin(), rss.begin() + k});
-    const double last = median({rss.end() - k, rss.end()});
-    std::printf("memory, %s log (%lld entries): resident %.1f MB after 25 reloads, %.1f MB at the end "
-                "(medians of 5 readings); range %.1f-%.1f MB; growth over %d reloads: fitted %.2f MB, "
-                "last-first %.2f MB\n",
-                full ? "full" : "small", qint64(view->entries().size()), first, last,
-                *std::min_element(rss.begin(), rss.end()), *std::max_element(rss.begin(), rss.end()), reloads,
-                slope(at, rss) * reloads, last - first);
+    // Medians of the first and of the last five readings, and the fitted growth over all of them.
+    const auto ends = [](const std::vector<double>& v) {
+        const size_t k = std::min<size_t>(5, v.size());
+        return std::pair(median({v.begin(), v.begin() + k}), median({v.end() - k, v.end()}));
+    };
+    const auto [first, last] = ends(rss);
+    const auto [anonFirst, anonLast] = ends(anon);
+    std::printf("memory, %s log (%lld entries), %d reloads: resident %.1f MB after 25, %.1f MB at the end "
+                "(range %.1f-%.1f); growth fitted %.2f MB, last-first %.2f MB; of it the process's own "
+                "data (RssAnon) %.1f -> %.1f MB, growth fitted %.2f MB\n",
+                full ? "full" : "small", qint64(view->entries().size()), reloads, first, last,
+                *std::min_element(rss.begin(), rss.end()), *std::max_element(rss.begin(), rss.end()),
+                slope(at, rss) * reloads, last - first, anonFirst, anonLast, slope(at, anon) * reloads);
     std::printf("END %.3f\n", last);
     return 0;
 }

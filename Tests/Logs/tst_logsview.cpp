@@ -413,7 +413,7 @@ void LogsViewTest::reloadRebuildsOnlyChangedReplies() {
         sim->zplLogPath = QStringLiteral("/elsewhere/zpl.log");
     }
     QSignalSpy resets(model, &QAbstractItemModel::modelAboutToBeReset);
-    QTest::qWait(2); // a rebuilt timeline gets a later load time
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > loadTime); // a rebuilt timeline gets a later one
     TestSupport::run(view->load());
     QVERIFY(!view->loadError());
     QVERIFY(timeline->isVisible());

@@ -78,8 +78,15 @@ int main(int argc, char* argv[]) {
             "Make every printer name, connection and summary, sample label text, origin and source "
             "N characters long."),
         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption zplPacketsOption(QStringLiteral("zpl-packets"),
+                                              QStringLiteral("Add N generated ZPL packets to the log."),
+                                              QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption agentLinesOption(
+        QStringLiteral("agent-lines"),
+        QStringLiteral("Serve N generated agent log lines, all of them whatever limit is asked for."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption, originsOption,
-                       demosOption, longTextsOption});
+                       demosOption, longTextsOption, zplPacketsOption, agentLinesOption});
     parser.process(app);
 
     const auto number = [&](const QCommandLineOption& option, int max) {
@@ -94,7 +101,8 @@ int main(int argc, char* argv[]) {
     const int port = number(portOption, 65535);
     const int delay = number(delayOption, 3600 * 1000);
     const int extraPrinters = number(printersOption, 1000000);
-
+    const int zplPackets = number(zplPacketsOption, 1000000);
+    const int agentLines = number(agentLinesOption, 100000000);
     const int extraOrigins = number(originsOption, 10000000);
     const int extraDemos = number(demosOption, 10000000);
     const int textLength = number(longTextsOption, 64 * 1024 * 1024);
@@ -104,6 +112,8 @@ int main(int argc, char* argv[]) {
     sim.addGeneratedOrigins(extraOrigins);
     sim.addGeneratedDemos(extraDemos);
     sim.lengthenTexts(textLength);
+    sim.addGeneratedZplPackets(zplPackets);
+    sim.generatedAgentLines = agentLines;
     sim.setDelay(std::chrono::milliseconds(delay));
     for (const QString& failure : parser.values(failOption)) {
         if (!addFailure(sim, failure)) {

@@ -5,8 +5,8 @@
 
 #include <QCoroFuture>
 #include <QDir>
-#include <QHostAddress>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
@@ -14,7 +14,6 @@
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QtConcurrent>
-
 
 using namespace std::chrono_literals;
 
@@ -243,7 +242,8 @@ QNetworkRequest AgentClient::networkRequest(const Request& request, const QUrl& 
 
 QCoro::Task<QByteArray> AgentClient::send(Request request) {
     const QUrl url = buildUrl(request);
-    const std::chrono::milliseconds timeout = request.diagnosticsTimeout ? diagnosticsTimeout : requestTimeout;
+    const std::chrono::milliseconds timeout =
+        request.diagnosticsTimeout ? diagnosticsTimeout : requestTimeout;
     Exchange exchange(*m_pool, request.owner, {replyLimit, request.checkStatus, timeout});
 
     if (!exchange.acquireNow()) {

@@ -111,9 +111,8 @@ void ConnectionPool::armExpiry() {
         m_expiry.stop();
         return;
     }
-    const auto earliest = std::min_element(m_queue.begin(), m_queue.end(), [](Ticket* a, Ticket* b) {
-        return a->deadline < b->deadline;
-    });
+    const auto earliest = std::min_element(m_queue.begin(), m_queue.end(),
+                                           [](Ticket* a, Ticket* b) { return a->deadline < b->deadline; });
     m_expiry.start(std::max<qint64>(0, (*earliest)->deadline.remainingTime()));
 }
 

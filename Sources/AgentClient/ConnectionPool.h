@@ -23,9 +23,9 @@ class ConnectionPool : public QObject {
 public:
     // A request waiting for a free connection.
     struct Ticket {
-        Wakeup* wakeup = nullptr;           // fired once the ticket is granted or has expired
-        QDeadlineTimer deadline;            // the longest it may wait
-        std::optional<std::size_t> slot;    // the manager it may send through, once granted
+        Wakeup* wakeup = nullptr;        // fired once the ticket is granted or has expired
+        QDeadlineTimer deadline;         // the longest it may wait
+        std::optional<std::size_t> slot; // the manager it may send through, once granted
         bool expired = false;
         bool queued = false;
         std::list<Ticket*>::iterator place; // in the queue, while queued

@@ -4,13 +4,16 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "RawHttpServer.h"
+#include "SimThread.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <vector>
@@ -319,6 +322,22 @@ private slots:
             QVERIFY2(got.startsWith(expected), qPrintable(got));
     }
 
+    // Whatever status the agent answers with, the reply is its answer, also where Qt files the status
+    // under an error of its own: checked paths report "HTTP N: body", the plain GET decodes the body.
+    void everyErrorStatusIsAnAnswer_data() {
+        QTest::addColumn<int>("code");
+        for (int code : {401, 403, 404, 405, 407, 409, 410, 413, 416, 418, 500, 501, 502, 503, 504})
+            QTest::addRow("%d", code) << code;
+    }
+    void everyErrorStatusIsAnAnswer() {
+        QFETCH(int, code);
+        sim->setFault("/__printers/p1/quality", status(code, "agent says no", "text/plain"));
+        QCOMPARE(outcome(operations.value("setQuality")),
+                 QStringLiteral("AgentClientError %1: HTTP %1: agent says no").arg(code));
+        sim->setFault("/__printers/p1/offset", status(code, R"({"x_dots":3,"y_dots":-4})"));
+        QCOMPARE(outcome(operations.value("getOffset")), QStringLiteral("ok 3,-4"));
+    }
+
     void badReplies_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("pattern");
@@ -416,6 +435,35 @@ private slots:
                  QStringLiteral("TransportError: The request timed out."));
     }
 
+    // A reply that keeps coming a byte at a time is never silent for long, yet it ends after twice the
+    // time-out in all (the diagnostics report after twice its own).
+    void slowDripTimesOut_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("requestMs");
+        QTest::addColumn<int>("diagnosticsMs");
+        QTest::newRow("plain GET") << "getOffset"
+                                   << "/__printers/p1/offset" << 300 << 60000;
+        QTest::newRow("checked request") << "setQuality"
+                                         << "/__printers/p1/quality" << 300 << 60000;
+        QTest::newRow("diagnostics report") << "diagnostics"
+                                            << "/__printers/p1/diagnostics" << 60000 << 300;
+    }
+    void slowDripTimesOut() {
+        QFETCH(QString, operation);
+        QFETCH(QString, pattern);
+        QFETCH(int, requestMs);
+        QFETCH(int, diagnosticsMs);
+        SimFault drip{SimFault::Kind::Drip};
+        drip.delay = 100ms; // well inside the time-out, so that silence alone never ends it
+        sim->setFault(pattern, drip);
+        AgentClient::setTimeoutsForTesting(60s, std::chrono::milliseconds(requestMs),
+                                           std::chrono::milliseconds(diagnosticsMs));
+        QCOMPARE(outcome(operations.value(operation)),
+                 QStringLiteral("TransportError: The request timed out."));
+        QTRY_COMPARE(sim->hangUps(), 1);
+    }
+
     void timeOutKind() {
         sim->setFault("*", SimFault{SimFault::Kind::Never});
         AgentClient::setTimeoutsForTesting(0ms, 200ms, 0ms);
@@ -466,6 +514,65 @@ private slots:
         sim->zplLog = {SimZplEntry{"t", "ui", "p1", {}, 200000, QString(200000, 'Z'), {}, {}, {}, {}}};
         QCOMPARE(outcome([] { return done(client().zplLogs(500)); }),
                  QStringLiteral("TransportError: The agent's reply is larger than 64 KB and was not read."));
+    }
+
+    // The cap holds while the body arrives, however it is framed: the client stops reading and hangs
+    // up as soon as more than the cap has come, so the agent (on a thread of its own, writing as fast as
+    // the connection takes) never gets far past it: what it got out is the cap, the client's read-ahead
+    // and what the kernel's socket buffers hold.
+    void endlessReplies_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("chunked, never ends") << int(SimFault::Kind::Endless) << qint64(0);
+        QTest::newRow("no length, never ends") << int(SimFault::Kind::Unframed) << qint64(-1);
+        QTest::newRow("no length, ends past the cap") << int(SimFault::Kind::Unframed) << qint64(300 << 20);
+    }
+    void endlessReplies() {
+        QFETCH(int, kind);
+        QFETCH(qint64, size);
+        const qint64 cap = 1 << 20;
+        AgentClient::setReplyLimitForTesting(cap);
+        SimThread agent([&](AgentSim& s) {
+            SimFault fault{SimFault::Kind(kind)};
+            fault.size = size;
+            s.setFault("/__info", fault);
+        });
+        AgentClient::setBaseForTesting(agent.baseUrl());
+        // A busy window: the GUI thread is away for a while just as the reply starts, as while it lays
+        // out a long list; meanwhile nothing may pile up for it.
+        connect(agent.sim(), &AgentSim::requestReceived, this, [] { QThread::msleep(300); });
+        QCOMPARE(outcome([] { return done(client().get<InfoResponse>("/__info")); }),
+                 QStringLiteral("TransportError: The agent's reply is larger than 1 MB and was not read."));
+        QTRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
+        const qint64 sent = agent.read<qint64>([](AgentSim& s) { return s.streamedBytes(); });
+        QVERIFY2(sent < cap + (64 << 20), qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
+    }
+
+    // A body ended by closing the connection is read whole.
+    void unframedReply() {
+        SimFault fault{SimFault::Kind::Unframed};
+        sim->setFault("/__origins", fault);
+        QCOMPARE(run(client().get<OriginsResponse>("/__origins")).origins.size(), 1);
+    }
+
+    // An error body of any length costs at most what the error keeps of it: the client hangs up once it
+    // has that much, and the text ends in "…".
+    void hugeErrorBody() {
+        SimFault fault{SimFault::Kind::HugeError};
+        fault.status = 500;
+        fault.body = "the agent is very unhappy. ";
+        fault.size = 60 << 20;
+        sim->setFault("/__printers/p1/quality", fault);
+        const auto e = thrown<AgentClientError>(client().setQuality("p1", 4, 22));
+        QVERIFY(e);
+        QCOMPARE(e->code(), 500);
+        const QString text = e->localizedDescription();
+        QVERIFY2(text.startsWith("HTTP 500: the agent is very unhappy. the agent"),
+                 qPrintable(text.left(80)));
+        QVERIFY(text.endsWith(QStringLiteral("…")));
+        QCOMPARE(text.size(), QStringLiteral("HTTP 500: ").size() + AgentClientError::maxBodyBytes + 1);
+        QTRY_COMPARE(sim->hangUps(), 1);
+        QVERIFY(sim->streamedBytes() < 16 << 20);
     }
 
     // Bodies above a megabyte are parsed on a worker thread; the result is the same.

@@ -317,8 +317,7 @@ private slots:
         const QByteArray fill(max - 1, 'a');
         QTest::newRow("exactly the bound") << QByteArray(max, 'a') << QString(max, 'a');
         QTest::newRow("one byte over") << QByteArray(max + 1, 'a') << QString(max, 'a') + "…";
-        QTest::newRow("sixty megabytes")
-            << QByteArray(60 * 1024 * 1024, 'b') << QString(max, 'b') + "…";
+        QTest::newRow("sixty megabytes") << QByteArray(60 * 1024 * 1024, 'b') << QString(max, 'b') + "…";
         QTest::newRow("a two-byte character across the bound")
             << fill + "\xc3\xa9" + "tail" << QString(max - 1, 'a') + "…";
         QTest::newRow("a four-byte character across the bound")

@@ -188,9 +188,10 @@ bool AgentClient::useTestBase(const QString& text) {
     const QString host = url.host();
     const bool loopback =
         host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-    const bool plain = url.isValid() && url.scheme() == QLatin1String("http") && url.userInfo().isEmpty() &&
-                       (url.path().isEmpty() || url.path() == QLatin1String("/")) && !url.hasQuery() &&
-                       !url.hasFragment();
+    const bool plain =
+        url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+        url.userInfo().isEmpty() && (url.path().isEmpty() || url.path() == QLatin1String("/")) &&
+        !url.hasQuery() && !url.hasFragment();
     if (!plain || !loopback) {
         // The address is left out on purpose: whatever it holds is not printed back.
         qWarning("VELM_TEST_AGENT_BASE ignored: the stand-in agent must be an http address on this "

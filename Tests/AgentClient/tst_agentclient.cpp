@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,10 @@ SimFault status(int code, const QByteArray& body, const QByteArray& type = "appl
     return f;
 }
 
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 qsizetype headerIndex(const SimRequest& r, const QByteArray& name) {
     for (qsizetype i = 0; i < r.headers.size(); ++i)
         if (r.headers[i].first.compare(name, Qt::CaseInsensitive) == 0)
@@ -123,6 +128,8 @@ private slots:
         AgentClient::setTokenForTesting(std::nullopt);
         AgentClient::setTimeoutsForTesting(0ms, 0ms, 0ms);
         AgentClient::setReplyLimitForTesting(0);
+        AgentClient::setPoolLimitForTesting(0);
+        AgentClient::setPoolIdleTimeForTesting(0ms);
     }
     // Whatever way a request ended, the client has let go of its reply.
     void cleanup() {
@@ -620,6 +627,151 @@ private slots:
         sim->releaseHeld();
         for (auto& t : tasks)
             run(std::move(t));
+    }
+
+    // Requests beyond what the pool carries wait for a free connection, then go out in the order they
+    // were made.
+    void requestsBeyondThePoolWaitTheirTurn() {
+        AgentClient::setPoolLimitForTesting(1); // six connections
+        for (int i = 1; i <= 20; ++i)
+            sim->printers.append(simPrinter(QStringLiteral("q%1").arg(i)));
+        sim->setFault("/__printers/*", SimFault{SimFault::Kind::Hold});
+        std::vector<QCoro::Task<>> tasks;
+        for (int i = 1; i <= 20; ++i)
+            tasks.push_back(discard(client().printerStatus(QStringLiteral("q%1").arg(i))));
+        QTRY_COMPARE(sim->heldCount(), 6);
+        QCOMPARE(client().requestsInFlight(), 20);
+        QCOMPARE(client().poolInUse(), 1);
+        sim->clearFaults();
+        sim->releaseHeld();
+        for (auto& t : tasks)
+            run(std::move(t));
+        const QList<SimRequest> seen = sim->requests();
+        QCOMPARE(seen.size(), 20);
+        for (int i = 6; i < 20; ++i)
+            QCOMPARE(seen[i].decodedPath, QStringLiteral("/__printers/q%1/status").arg(i + 1));
+    }
+
+    // A request tied to an owner is aborted when the owner goes, whether it is under way (the agent
+    // sees the connection close at once) or still waiting for a connection (it never goes out). The
+    // failure reaches the caller from the event loop, after the owner is gone.
+    void ownerGoneEndsItsRequest_data() {
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("under way") << false;
+        QTest::newRow("waiting for a connection") << true;
+    }
+    void ownerGoneEndsItsRequest() {
+        QFETCH(bool, queued);
+        AgentClient::setPoolLimitForTesting(1);
+        sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Hold});
+        sim->setFault("/available", SimFault{SimFault::Kind::Hold});
+        std::vector<QCoro::Task<>> fillers;
+        for (int i = 0; queued && i < 6; ++i)
+            fillers.push_back(discard(client().get<DimsResponse>("/__printers/p1/dims")));
+        QTRY_COMPARE(sim->heldCount(), queued ? 6 : 0);
+
+        auto* owner = new QObject;
+        bool ended = false;
+        std::optional<TransportError> failure;
+        auto watcher = [&]() -> QCoro::Task<> {
+            try {
+                co_await client().get<AvailableResponse>("/available", owner);
+            } catch (const TransportError& e) {
+                failure = e;
+            }
+            ended = true;
+        };
+        auto task = watcher();
+        if (!queued)
+            QTRY_COMPARE(sim->heldCount(), 1);
+        QSignalSpy hungUp(sim, &AgentSim::hungUp);
+        delete owner;
+        QVERIFY(!ended); // not from inside the owner's destructor
+        QTRY_VERIFY(ended);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), TransportError::Kind::Cancelled);
+        if (!queued) {
+            QVERIFY(hungUp.count() == 1 || hungUp.wait(1000));
+        }
+        sim->clearFaults();
+        sim->releaseHeld();
+        for (auto& t : fillers)
+            run(std::move(t));
+        QCOMPARE(sim->count("/available"), queued ? 0 : 1);
+    }
+
+    // Waiting for a connection counts as silence: a request that gets none within its time-out fails.
+    void queuedRequestTimesOut() {
+        AgentClient::setPoolLimitForTesting(1);
+        AgentClient::setTimeoutsForTesting(60s, 300ms, 60s);
+        sim->setFault("/__printers/p1/diagnostics", SimFault{SimFault::Kind::Hold});
+        std::vector<QCoro::Task<>> fillers;
+        for (int i = 0; i < 6; ++i)
+            fillers.push_back(discard(client().printerDiagnostics("p1")));
+        QTRY_COMPARE(sim->heldCount(), 6);
+        QCOMPARE(outcome(operations.value("getOffset")),
+                 QStringLiteral("TransportError: The request timed out."));
+        QCOMPARE(sim->count("/__printers/p1/offset"), 0);
+        sim->clearFaults();
+        sim->releaseHeld();
+        for (auto& t : fillers)
+            run(std::move(t));
+    }
+
+    // After a burst the pool lets go of its extra managers (their threads and idle sockets) once no
+    // request has come for a while, and grows again for the next burst.
+    void poolShrinksWhenIdle() {
+        AgentClient::setPoolIdleTimeForTesting(200ms);
+        run(client().printerStatus("p1"));
+        QTRY_COMPARE(client().poolInUse(), 1);
+        const int threadsAtRest = threadCount();
+        for (int round = 0; round < 2; ++round) {
+            sim->setFault("*", SimFault{SimFault::Kind::Hold});
+            std::vector<QCoro::Task<>> tasks;
+            for (int i = 0; i < 60; ++i)
+                tasks.push_back(discard(client().printerStatus("p1")));
+            QTRY_COMPARE(sim->heldCount(), 60);
+            QCOMPARE(client().poolInUse(), 10);
+            sim->clearFaults();
+            sim->releaseHeld();
+            for (auto& t : tasks)
+                run(std::move(t));
+            QTRY_COMPARE(client().poolInUse(), 1);
+            QTRY_VERIFY(threadCount() <= threadsAtRest);
+        }
+    }
+
+    // The program's seam for a stand-in agent takes only addresses on this computer.
+    void testBaseOnlyOnThisComputer_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("127.0.0.1") << "http://127.0.0.1:9100" << true;
+        QTest::newRow("elsewhere in 127/8") << "http://127.8.9.10:4321" << true;
+        QTest::newRow("::1") << "http://[::1]:9100" << true;
+        QTest::newRow("localhost") << "http://localhost:9100" << true;
+        QTest::newRow("LOCALHOST") << "http://LOCALHOST:8080/" << true;
+        QTest::newRow("a name elsewhere") << "http://agent.example.com:9100" << false;
+        QTest::newRow("a name that starts like loopback") << "http://127.0.0.1.example.com" << false;
+        QTest::newRow("localhost as a subdomain") << "http://localhost.example.com" << false;
+        QTest::newRow("the local network") << "http://192.168.1.20:9100" << false;
+        QTest::newRow("any address") << "http://0.0.0.0:9100" << false;
+        QTest::newRow("another IPv6 address") << "http://[2001:db8::1]:9100" << false;
+        QTest::newRow("user info") << "http://user:secret@127.0.0.1:9100" << false;
+        QTest::newRow("a path") << "http://127.0.0.1:9100/proxy" << false;
+        QTest::newRow("another scheme") << "ftp://127.0.0.1" << false;
+        QTest::newRow("not a URL") << "127.0.0.1:9100" << false;
+    }
+    void testBaseOnlyOnThisComputer() {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        const QUrl before = client().base();
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^VELM_TEST_AGENT_BASE ignored"));
+        QCOMPARE(AgentClient::useTestBase(text), taken);
+        if (taken)
+            QCOMPARE(client().base().host(), QUrl(text).host());
+        else
+            QCOMPARE(client().base(), before);
     }
 
     // A task nobody awaits any more still ends and lets go of its reply.

@@ -23,10 +23,12 @@ int ConnectionPool::busy() const {
 }
 
 std::optional<std::size_t> ConnectionPool::freeSlot() {
-    const auto least = std::min_element(m_busy.begin(), m_busy.end());
-    if (least != m_busy.end() && *least < connectionsPerManager)
+    const std::size_t limit = std::size_t(std::max(1, m_managerLimit));
+    const auto usable = m_busy.begin() + std::min(m_busy.size(), limit);
+    const auto least = std::min_element(m_busy.begin(), usable);
+    if (least != usable && *least < connectionsPerManager)
         return std::size_t(least - m_busy.begin());
-    if (int(m_managers.size()) >= std::max(1, m_managerLimit))
+    if (m_managers.size() >= limit)
         return std::nullopt;
     auto manager = std::make_unique<QNetworkAccessManager>();
     // The agent is on this computer: no proxy may ever see its requests (and their token).

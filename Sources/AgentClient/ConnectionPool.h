@@ -59,7 +59,11 @@ public:
     int exchanges() const { return m_exchanges; }
 
     void setManagerLimit(int managers) { m_managerLimit = managers; }
-    void setIdleTime(std::chrono::milliseconds idle) { m_idleTime = idle; }
+    void setIdleTime(std::chrono::milliseconds idle) {
+        m_idleTime = idle;
+        if (m_idle.isActive())
+            m_idle.start(m_idleTime);
+    }
 
 private:
     std::optional<std::size_t> freeSlot();

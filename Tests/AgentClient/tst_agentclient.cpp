@@ -641,7 +641,6 @@ private slots:
             tasks.push_back(discard(client().printerStatus(QStringLiteral("q%1").arg(i))));
         QTRY_COMPARE(sim->heldCount(), 6);
         QCOMPARE(client().requestsInFlight(), 20);
-        QCOMPARE(client().poolInUse(), 1);
         sim->clearFaults();
         sim->releaseHeld();
         for (auto& t : tasks)

@@ -2,13 +2,13 @@
 
 #include "AgentClient.h"
 #include "LogsModel.h"
+#include "PreciseSleep.h"
 #include "Seams.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "TimelineView.h"
 #include "Widgets.h"
 
-#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -167,16 +167,18 @@ QCoro::Task<> LogsView::refreshLoop() {
         co_await load();
         if (!self)
             co_return;
-        co_await QCoro::sleepFor(refreshDelay);
+        co_await preciseSleep(refreshDelay);
     }
 }
 
 QCoro::Task<> LogsView::load() {
     QPointer<LogsView> self(this);
     AgentClient& client = AgentClient::shared();
-    // Both requests run at once; the ZPL reply is awaited first.
-    QCoro::Task<ZplLogsResponse> zplTask = client.zplLogs(500);
-    QCoro::Task<AgentLogsResponse> agentTask = client.agentLogs(1000);
+    // Both requests run at once; the ZPL reply is awaited first. They belong to a child of the screen,
+    // so that leaving the screen hangs them up, and so does deleting it once they are not wanted.
+    auto* requests = new QObject(this);
+    QCoro::Task<ZplLogsResponse> zplTask = client.zplLogs(500, requests);
+    QCoro::Task<AgentLogsResponse> agentTask = client.agentLogs(1000, requests);
     std::optional<ZplLogsResponse> zpl;
     std::optional<AgentLogsResponse> agent;
     QString error;
@@ -188,7 +190,7 @@ QCoro::Task<> LogsView::load() {
     if (!self)
         co_return;
     if (!zpl) {
-        // The agent request is abandoned: it ends on its own and its result is dropped with it.
+        delete requests; // the agent log is of no use without the packets: its request is aborted
         m_loadError = error;
         updateChrome();
         co_return;
@@ -200,6 +202,7 @@ QCoro::Task<> LogsView::load() {
     }
     if (!self)
         co_return;
+    delete requests;
     if (!agent) {
         m_loadError = error;
         updateChrome();

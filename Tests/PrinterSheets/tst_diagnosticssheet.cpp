@@ -108,11 +108,14 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
+    // Closing the sheet hangs up on the agent at once rather than leaving the report to come for nobody.
     void closedWhileTheReportIsHeldBack() {
         f.hold(QStringLiteral("/__printers/*/diagnostics"));
         QPointer<DiagnosticsSheet> sheet = open();
         QTRY_COMPARE(f.sim->heldCount(), 1);
+        QSignalSpy hungUp(f.sim.get(), &AgentSim::hungUp);
         child<QPushButton>(sheet, "cancelButton")->click();
+        QVERIFY(hungUp.wait(100));
         QTRY_VERIFY(!sheet);
         f.sim->releaseHeld();
         f.settle();

@@ -111,7 +111,9 @@ QCoro::Task<> DiagnosticsSheet::load() {
     QPointer<DiagnosticsSheet> self(this);
     m_loading = true;
     updateView();
-    const auto read = co_await SheetParts::attempt(AgentClient::shared().printerDiagnostics(m_printer.uid));
+    // Tied to the sheet: closing it hangs up instead of leaving the report to arrive for nobody.
+    const auto read =
+        co_await SheetParts::attempt(AgentClient::shared().printerDiagnostics(m_printer.uid, this));
     if (!self)
         co_return;
     if (read.value) {

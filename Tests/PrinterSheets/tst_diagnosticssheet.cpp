@@ -115,8 +115,8 @@ private slots:
         QTRY_COMPARE(f.sim->heldCount(), 1);
         QSignalSpy hungUp(f.sim.get(), &AgentSim::hungUp);
         child<QPushButton>(sheet, "cancelButton")->click();
-        QVERIFY(hungUp.wait(100));
         QTRY_VERIFY(!sheet);
+        QVERIFY(hungUp.count() == 1 || hungUp.wait(100));
         f.sim->releaseHeld();
         f.settle();
     }

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 class DiagnosticsSheetTest : public QObject {
     Q_OBJECT
@@ -62,7 +62,7 @@ private slots:
         QTRY_VERIFY(!sheet->isLoading());
         QVERIFY(!child<QWidget>(sheet, "loadingRow")->isVisible());
         QVERIFY(!child<QLabel>(sheet, "loadError")->isVisible());
-        auto* view = child<QTextEdit>(sheet, "reportText");
+        auto* view = child<QPlainTextEdit>(sheet, "reportText");
         QVERIFY(child<QWidget>(sheet, "reportPanel")->isVisible());
         QCOMPARE(view->toPlainText(), report);
         QVERIFY(view->isReadOnly());

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+// Requests let through in one turn of the event loop at most.
+constexpr int grantsPerTurn = 16;
+} // namespace
+
 ConnectionPool::ConnectionPool() {
     m_expiry.setSingleShot(true);
     m_expiry.setTimerType(Qt::PreciseTimer);
@@ -77,10 +82,16 @@ void ConnectionPool::release(std::size_t slot) {
 
 void ConnectionPool::grantWaiting() {
     m_grantPosted = false;
-    while (!m_queue.empty()) {
+    for (int granted = 0; !m_queue.empty(); ++granted) {
         const std::optional<std::size_t> slot = freeSlot();
         if (!slot)
             return;
+        if (granted == grantsPerTurn) {
+            // Sending is the costly part of a request on this thread: the rest wait for the next turn.
+            m_grantPosted = true;
+            QMetaObject::invokeMethod(this, &ConnectionPool::grantWaiting, Qt::QueuedConnection);
+            return;
+        }
         Ticket* ticket = m_queue.front();
         m_queue.pop_front();
         ticket->queued = false;

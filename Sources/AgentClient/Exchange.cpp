@@ -26,9 +26,6 @@ Exchange::Exchange(ConnectionPool& pool, QObject* owner, Limits limits)
     m_ticket.deadline = QDeadlineTimer(limits.timeout, Qt::PreciseTimer);
     if (owner)
         m_ownerWatch = QObject::connect(owner, &QObject::destroyed, &m_pool, [this] { end(Stop::Owner); });
-    m_deadlineTimer.setSingleShot(true);
-    m_deadlineTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_deadlineTimer, &QTimer::timeout, &m_pool, [this] { end(Stop::Deadline); });
 }
 
 Exchange::~Exchange() {
@@ -74,7 +71,12 @@ void Exchange::start(QNetworkReply* reply) {
         QObject::connect(reply, &QNetworkReply::readyRead, &m_pool, [this] { take(); }),
         QObject::connect(reply, &QNetworkReply::finished, &m_pool, [this] { onFinished(); }),
     };
-    m_deadlineTimer.start(std::max<qint64>(0, m_deadline.remainingTime()));
+    // Made only now: thousands of requests may wait in the queue, and each timer costs.
+    m_deadlineTimer.emplace();
+    m_deadlineTimer->setSingleShot(true);
+    m_deadlineTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(&*m_deadlineTimer, &QTimer::timeout, &m_pool, [this] { end(Stop::Deadline); });
+    m_deadlineTimer->start(std::max<qint64>(0, m_deadline.remainingTime()));
 }
 
 void Exchange::end(Stop why) {
@@ -82,7 +84,8 @@ void Exchange::end(Stop why) {
         return;
     m_stop = why;
     QObject::disconnect(m_ownerWatch);
-    m_deadlineTimer.stop();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
     m_pool.withdraw(&m_ticket);
     if (m_reply) {
         for (const QMetaObject::Connection& c : std::as_const(m_replyWatch))
@@ -142,7 +145,8 @@ void Exchange::onFinished() {
         return; // end() resumes the coroutine
     m_finished = true;
     QObject::disconnect(m_ownerWatch);
-    m_deadlineTimer.stop();
+    if (m_deadlineTimer)
+        m_deadlineTimer->stop();
     m_wakeup.fire();
 }
 

@@ -75,7 +75,7 @@ private:
     std::optional<std::size_t> m_slot;
     QNetworkReply* m_reply = nullptr;
     QList<QMetaObject::Connection> m_replyWatch;
-    QTimer m_deadlineTimer;
+    std::optional<QTimer> m_deadlineTimer; // once sent
     Wakeup m_wakeup;
     Stop m_stop = Stop::None;
     bool m_finished = false;

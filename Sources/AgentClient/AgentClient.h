@@ -100,6 +100,11 @@ public:
     // diagnostics report) without any traffic, waiting for a connection included, or after twice that
     // in all, however slowly its reply keeps arriving.
     QCoro::Task<QByteArray> send(Request request);
+    // The body parsed as JSON for `record`, as the typed operations parse it before the record's
+    // fromJson(); throws DecodingError. For callers of send() that decode the body themselves.
+    static QJsonValue parseJson(const QByteArray& body, const QString& record) {
+        return parseJsonNow(body, record);
+    }
 
     // How many managers the pool may grow to: Qt opens at most 6 connections per host and manager, so
     // this many managers carry up to 6 × poolSize requests at once.

@@ -1,0 +1,202 @@
+#include "TextLabels.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
+
+namespace Tk {
+
+namespace {
+
+// A wrapping label's preferred width, in average characters, as QLabel prefers for wrapped text.
+constexpr int preferredWrapChars = 60;
+// Its minimum width: a few characters, enough for a word-ish piece per line.
+constexpr int minimumWrapChars = 6;
+
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+template <class Label> void setUp(Label* l, const QString& text, TextStyle style, Weight weight, Color c) {
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    applyFont(l, style, weight);
+    if (c != Color::Primary)
+        applyColor(l, c);
+}
+
+} // namespace
+
+// --- ElidedLabel ---
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
+    : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString ElidedLabel::line() const {
+    return oneLine(text());
+}
+
+QRect ElidedLabel::textRect() const {
+    const int m = margin();
+    return contentsRect().adjusted(m, m, -m, -m);
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics fm = fontMetrics();
+    const QMargins cm = contentsMargins();
+    return QSize(fm.horizontalAdvance(line()) + cm.left() + cm.right() + 2 * margin(),
+                 fm.height() + cm.top() + cm.bottom() + 2 * margin());
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics fm = fontMetrics();
+    const QMargins cm = contentsMargins();
+    const int least = std::min(fm.horizontalAdvance(line()), fm.horizontalAdvance(QChar(0x2026)));
+    return QSize(least + cm.left() + cm.right() + 2 * margin(), sizeHint().height());
+}
+
+QString ElidedLabel::shownLine() const {
+    return fontMetrics().elidedText(line(), Qt::ElideRight, textRect().width());
+}
+
+bool ElidedLabel::isElided() const {
+    return fontMetrics().horizontalAdvance(line()) > textRect().width();
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const Qt::Alignment align =
+        QStyle::visualAlignment(layoutDirection(), alignment()) | Qt::Alignment(Qt::TextSingleLine);
+    style()->drawItemText(&p, textRect(), int(align), palette(), isEnabled(), shownLine(), foregroundRole());
+}
+
+bool ElidedLabel::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        if (isElided())
+            QToolTip::showText(help->globalPos(), plainToolTip(text()), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(e);
+}
+
+// --- WrapLabel ---
+
+WrapLabel::WrapLabel(const QString& text, QWidget* parent)
+    : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QMargins WrapLabel::frameMargins() const {
+    const int m = margin();
+    return contentsMargins() + QMargins(m, m, m, m);
+}
+
+const QTextLayout& WrapLabel::layoutFor(int textWidth) const {
+    textWidth = std::max(textWidth, 1);
+    if (m_layoutWidth == textWidth && m_layoutText == text() && m_layoutFont == font())
+        return m_layout;
+    m_layoutText = text();
+    m_layoutFont = font();
+    m_layoutWidth = textWidth;
+    // QTextLayout breaks lines only at U+2028; a line feed would be drawn as a space.
+    QString laidOut = m_layoutText;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_layout.clearLayout();
+    m_layout.setText(laidOut);
+    m_layout.setFont(m_layoutFont);
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment()));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(option);
+    const QFontMetricsF fm(m_layoutFont);
+    qreal y = 0;
+    m_layout.beginLayout();
+    for (QTextLine l = m_layout.createLine(); l.isValid(); l = m_layout.createLine()) {
+        l.setLineWidth(textWidth);
+        l.setPosition(QPointF(0, y));
+        y += l.height();
+    }
+    m_layout.endLayout();
+    m_layoutHeight = std::max(int(std::ceil(y)), int(std::ceil(fm.height())));
+    return m_layout;
+}
+
+int WrapLabel::textHeight(int textWidth) const {
+    layoutFor(textWidth);
+    return m_layoutHeight;
+}
+
+int WrapLabel::naturalWidth() const {
+    const QFontMetrics fm = fontMetrics();
+    int widest = 0;
+    for (const QString& paragraph : text().split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(paragraph));
+    return widest + 1; // rounding of fractional advances must not wrap the last word
+}
+
+int WrapLabel::heightForWidth(int width) const {
+    const QMargins m = frameMargins();
+    return textHeight(width - m.left() - m.right()) + m.top() + m.bottom();
+}
+
+QSize WrapLabel::sizeHint() const {
+    const QMargins m = frameMargins();
+    const int w = std::min(naturalWidth(), fontMetrics().averageCharWidth() * preferredWrapChars);
+    return QSize(w + m.left() + m.right(), textHeight(w) + m.top() + m.bottom());
+}
+
+QSize WrapLabel::minimumSizeHint() const {
+    const QMargins m = frameMargins();
+    const int w = std::min(naturalWidth(), fontMetrics().averageCharWidth() * minimumWrapChars);
+    return QSize(w + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
+}
+
+void WrapLabel::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::LayoutDirectionChange)
+        m_layoutWidth = -1;
+    QLabel::changeEvent(e);
+}
+
+void WrapLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const QTextLayout& layout = layoutFor(r.width());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    int top = r.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max(0, (r.height() - m_layoutHeight) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max(0, r.height() - m_layoutHeight);
+    layout.draw(&p, QPointF(r.left(), top));
+}
+
+ElidedLabel* elidedLabel(const QString& text, TextStyle style, Weight weight, Color c, QWidget* parent) {
+    auto* l = new ElidedLabel(QString(), parent);
+    setUp(l, text, style, weight, c);
+    return l;
+}
+
+WrapLabel* wrapLabel(const QString& text, TextStyle style, Weight weight, Color c, QWidget* parent) {
+    auto* l = new WrapLabel(QString(), parent);
+    setUp(l, text, style, weight, c);
+    return l;
+}
+
+} // namespace Tk

@@ -1,0 +1,75 @@
+#pragma once
+
+// The two ways a label fits text it does not control into the room it is given, so that no text ever
+// widens its container or is cut mid-character: a single line elided at its end, or lines wrapped at
+// word boundaries and, inside a word wider than the line, anywhere. Both stay QLabels (plain text, the
+// font, colour and objectName the screens set), but paint the text themselves; text() is always the
+// whole text. Agent text is passed through shownText() before it is set, as for any label.
+
+#include "Style.h"
+
+#include <QLabel>
+#include <QTextLayout>
+
+namespace Tk {
+
+// One line. Wants the width of its whole text but accepts any width down to one "…"; a text that does not
+// fit is drawn elided at its end and shown whole in a tooltip. Line breaks in the text count as spaces.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Whether the text is drawn cut at the current width.
+    bool isElided() const;
+    // The text as drawn at the current width.
+    QString shownLine() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    QString line() const;
+    QRect textRect() const;
+};
+
+// Wrapped lines that take the height they need at the width they get (height-for-width), breaking a word
+// only when it is wider than a line. Its minimum width is a few characters, so a long unbroken text never
+// holds its container wide.
+class WrapLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit WrapLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // Lays the text out at the given width of text; cached for the last text, font and width asked for.
+    const QTextLayout& layoutFor(int textWidth) const;
+    int textHeight(int textWidth) const;
+    int naturalWidth() const;
+    QMargins frameMargins() const;
+
+    mutable QTextLayout m_layout;
+    mutable QString m_layoutText;
+    mutable QFont m_layoutFont;
+    mutable int m_layoutWidth = -1;
+    mutable int m_layoutHeight = 0;
+};
+
+// Factories in the manner of Tk::label().
+ElidedLabel* elidedLabel(const QString& text, TextStyle style = TextStyle::Body,
+                         Weight weight = Weight::Regular, Color c = Color::Primary,
+                         QWidget* parent = nullptr);
+WrapLabel* wrapLabel(const QString& text, TextStyle style = TextStyle::Body, Weight weight = Weight::Regular,
+                     Color c = Color::Primary, QWidget* parent = nullptr);
+
+} // namespace Tk

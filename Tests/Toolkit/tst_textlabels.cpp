@@ -1,0 +1,79 @@
+#include "TextLabels.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Tk;
+
+class TestTextLabels : public QObject {
+    Q_OBJECT
+private slots:
+    void elidedLabelNeverWidensItsRow() {
+        QWidget row;
+        auto* h = new QHBoxLayout(&row);
+        const QString name = QString(300, QLatin1Char('n'));
+        auto* l = elidedLabel(name);
+        auto* button = new QPushButton(QStringLiteral("Calibrate"));
+        h->addWidget(l, 1);
+        h->addWidget(button);
+        row.resize(240, 40);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(row.minimumSizeHint().width() < 240);
+        QVERIFY(button->geometry().right() < row.width());
+        QVERIFY(l->isElided());
+        QCOMPARE(l->text(), name); // the whole text stays the label's
+        QVERIFY(l->shownLine().endsWith(QChar(0x2026)));
+        QVERIFY(l->fontMetrics().horizontalAdvance(l->shownLine()) <= l->contentsRect().width());
+
+        row.resize(4000, 40);
+        QTRY_VERIFY(!l->isElided());
+        QCOMPARE(l->shownLine(), name);
+    }
+
+    void elidedLabelKeepsOneLine() {
+        ElidedLabel l(QStringLiteral("first\nsecond"));
+        QCOMPARE(l.sizeHint().height(), l.fontMetrics().height());
+        QCOMPARE(l.sizeHint().width(), l.fontMetrics().horizontalAdvance(QStringLiteral("first second")));
+    }
+
+    void wrapLabelTakesTheHeightItNeeds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("words") << QStringLiteral("HTTP 500: ").repeated(60);
+        QTest::newRow("one unbroken word") << QStringLiteral("HTTP 500: ") + QString(1000, QLatin1Char('x'));
+        QTest::newRow("line feeds") << QStringLiteral("one\ntwo\nthree");
+    }
+    void wrapLabelTakesTheHeightItNeeds() {
+        QFETCH(QString, text);
+        QWidget box;
+        auto* v = new QVBoxLayout(&box);
+        auto* l = wrapLabel(text, TextStyle::Callout);
+        v->addWidget(l);
+        v->addStretch();
+        box.resize(300, 800);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // The box never has to be wider than a few characters, and the label gets all its lines.
+        QVERIFY(box.minimumSizeHint().width() < 150);
+        QTRY_VERIFY(l->width() <= 300);
+        QVERIFY2(l->height() >= l->heightForWidth(l->width()),
+                 qPrintable(QStringLiteral("%1x%2 needs %3")
+                                .arg(l->width())
+                                .arg(l->height())
+                                .arg(l->heightForWidth(l->width()))));
+        QVERIFY(l->heightForWidth(l->width()) > l->fontMetrics().height());
+        QCOMPARE(l->text(), text);
+    }
+
+    void wrapLabelHeightFollowsItsWidth() {
+        WrapLabel l(QString(1000, QLatin1Char('x')));
+        QVERIFY(l.heightForWidth(100) > 3 * l.heightForWidth(400));
+        QCOMPARE(l.heightForWidth(100000), l.fontMetrics().height());
+    }
+};
+
+QTEST_MAIN(TestTextLabels)
+#include "tst_textlabels.moc"

@@ -2,13 +2,13 @@
 
 #include "AgentClient.h"
 #include "LogsModel.h"
+#include "PreciseSleep.h"
 #include "Seams.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "TimelineView.h"
 #include "Widgets.h"
 
-#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -169,7 +169,7 @@ QCoro::Task<> LogsView::refreshLoop() {
         co_await load();
         if (!self)
             co_return;
-        co_await QCoro::sleepFor(refreshDelay);
+        co_await preciseSleep(refreshDelay);
     }
 }
 
@@ -190,8 +190,15 @@ QCoro::Task<> LogsView::load() {
     AgentClient& client = AgentClient::shared();
     // Both requests run at once; the ZPL reply is awaited and read first. Each reply is read on a
     // worker, where one equal to the reply the timeline was built from is recognised before any parse.
-    QCoro::Task<QByteArray> zplTask = client.send(LogReplies::zplRequest());
-    QCoro::Task<QByteArray> agentTask = client.send(LogReplies::agentRequest());
+    // The requests belong to a child of the screen, so that leaving the screen hangs them up, and so
+    // does deleting it once they are not wanted.
+    auto* requests = new QObject(this);
+    AgentClient::Request zplRequest = LogReplies::zplRequest();
+    AgentClient::Request agentRequest = LogReplies::agentRequest();
+    zplRequest.owner = requests;
+    agentRequest.owner = requests;
+    QCoro::Task<QByteArray> zplTask = client.send(std::move(zplRequest));
+    QCoro::Task<QByteArray> agentTask = client.send(std::move(agentRequest));
     std::optional<LogReplies::ZplSource> zpl;
     std::optional<LogReplies::AgentSource> agent;
     QString error;
@@ -206,7 +213,7 @@ QCoro::Task<> LogsView::load() {
     if (!self)
         co_return;
     if (!zpl) {
-        // The agent request is abandoned: it ends on its own and its result is dropped with it.
+        delete requests; // the agent log is of no use without the packets: its request is aborted
         m_loadError = error;
         updateChrome();
         co_return;
@@ -221,6 +228,7 @@ QCoro::Task<> LogsView::load() {
     }
     if (!self)
         co_return;
+    delete requests;
     if (!agent) {
         m_loadError = error;
         updateChrome();

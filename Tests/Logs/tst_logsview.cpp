@@ -91,6 +91,8 @@ private slots:
     void loopRepeatsAndRefreshLoadsAtOnce();
     void destroyedWhileLoadHeldStopsLoop_data();
     void destroyedWhileLoadHeldStopsLoop();
+    void unwantedRequestsAreHungUp_data();
+    void unwantedRequestsAreHungUp();
     void reloadRebuildsOnlyChangedReplies_data();
     void reloadRebuildsOnlyChangedReplies();
     void logRequestsAsTheTypedOperationsSendThem();
@@ -366,6 +368,37 @@ void LogsViewTest::destroyedWhileLoadHeldStopsLoop() {
     // Many loop periods pass; no request may follow the screen's end.
     QTest::qWait(300);
     QCOMPARE(int(sim->requests().size()), requests);
+}
+
+// A request whose result nobody will read is aborted, not left to run: the agent log once the packet
+// log failed, and both when the screen goes.
+void LogsViewTest::unwantedRequestsAreHungUp_data() {
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<QStringList>("hungUp");
+    QTest::newRow("packet log failed") << false << QStringList{"/__logs/agent"};
+    QTest::newRow("screen left") << true << QStringList{"/__logs/zpl", "/__logs/agent"};
+}
+
+void LogsViewTest::unwantedRequestsAreHungUp() {
+    QFETCH(bool, leave);
+    QFETCH(QStringList, hungUp);
+    sim->setFault("/__logs/agent", SimFault{.kind = SimFault::Kind::Hold});
+    if (leave)
+        sim->setFault("/__logs/zpl", SimFault{.kind = SimFault::Kind::Hold});
+    else
+        sim->setFault("/__logs/zpl", SimFault{.kind = SimFault::Kind::Status, .status = 503});
+    QStringList seen;
+    connect(sim.get(), &AgentSim::hungUp, this, [&](const SimRequest& r) { seen << r.decodedPath; });
+    auto view = show();
+    QTRY_COMPARE(sim->heldCount(), leave ? 2 : 1);
+    if (leave)
+        view.reset();
+    QTRY_COMPARE(seen.size(), hungUp.size());
+    seen.sort();
+    hungUp.sort();
+    QCOMPARE(seen, hungUp);
+    if (!leave)
+        QCOMPARE(*view->loadError(), QStringLiteral("HTTP 503: simulated failure"));
 }
 
 void LogsViewTest::reloadRebuildsOnlyChangedReplies_data() {

@@ -68,7 +68,9 @@ class TimingApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        if (QThread::currentThread() != thread() || m_depth > 0) {
+        if (QThread::currentThread() != thread()) // decoding threads: not the GUI thread's time
+            return QApplication::notify(receiver, event);
+        if (m_depth > 0) {
             ++m_depth;
             const bool r = QApplication::notify(receiver, event);
             --m_depth;

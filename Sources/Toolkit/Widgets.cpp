@@ -2,6 +2,7 @@
 
 #include "Widgets.h"
 
+#include "SerialPaint.h"
 #include "Symbols.h"
 
 #include <QApplication>
@@ -12,9 +13,29 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tk {
 
 namespace {
+
+// A translucent fill of many rows would start Qt's raster helper threads (see SerialPaint.h): a box is
+// drawn as its two rounded ends, taken from a small picture of the box, and its straight middle in bands
+// of fewer rows.
+constexpr qreal boxRadius = 8;
+constexpr int boxEndRows = int(boxRadius) + 1;
+constexpr int boxBandDeviceRows = 64;
+
+// The fill and the 1-pixel outline of a group box, following the palette; where both meet, the outline
+// lies over half the fill, as a stroked and filled rounded rectangle draws it.
+struct BoxColors {
+    QColor fill, edge;
+    explicit BoxColors(const QPalette& palette) {
+        fill = edge = palette.color(QPalette::WindowText);
+        fill.setAlphaF(0.05);
+        edge.setAlphaF(1 - (1 - 0.10) * (1 - 0.05 / 2));
+    }
+};
 
 // Paints a group box's rounded fill before the frame paints itself, so the box needs no style sheet
 // (a style sheet would restyle every child widget too).
@@ -25,17 +46,60 @@ public:
         if (event->type() == QEvent::Paint) {
             auto* w = static_cast<QWidget*>(watched);
             QPainter p(w);
-            p.setRenderHint(QPainter::Antialiasing);
-            QColor fill = w->palette().color(QPalette::WindowText);
-            fill.setAlphaF(0.05);
-            QColor stroke = w->palette().color(QPalette::WindowText);
-            stroke.setAlphaF(0.10);
-            p.setPen(QPen(stroke, 1));
-            p.setBrush(fill);
-            p.drawRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            paint(p, w->rect(), BoxColors(w->palette()), deviceScale(p));
         }
         return false;
     }
+
+private:
+    // The box at its full width and at most two ends high: the whole box when it is that low.
+    const QImage& ends(int width, int height, const BoxColors& colors, qreal dpr) {
+        const QSize size(width, height);
+        if (m_endsSize != size || m_endsDpr != dpr || m_endsFill != colors.fill ||
+            m_endsEdge != colors.edge) {
+            m_endsSize = size;
+            m_endsDpr = dpr;
+            m_endsFill = colors.fill;
+            m_endsEdge = colors.edge;
+            m_ends = sourcePicture(size, dpr, [&](QPainter& p) {
+                const QRectF outline = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -0.5);
+                p.setPen(Qt::NoPen);
+                p.setBrush(colors.fill);
+                p.drawRoundedRect(outline, boxRadius, boxRadius);
+                p.setPen(QPen(colors.edge, 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(outline, boxRadius, boxRadius);
+            });
+        }
+        return m_ends;
+    }
+
+    void paint(QPainter& p, const QRect& r, const BoxColors& colors, qreal dpr) {
+        const QImage& image = ends(r.width(), std::min(r.height(), 2 * boxEndRows), colors, dpr);
+        if (r.height() <= 2 * boxEndRows) {
+            p.drawImage(r.topLeft(), image);
+            return;
+        }
+        const auto rowsOf = [&](int top, int rows) {
+            return QRectF(0, top * dpr, image.width(), rows * dpr);
+        };
+        p.drawImage(QRect(r.left(), r.top(), r.width(), boxEndRows), image, rowsOf(0, boxEndRows));
+        p.drawImage(QRect(r.left(), r.bottom() - boxEndRows + 1, r.width(), boxEndRows), image,
+                    rowsOf(boxEndRows, boxEndRows));
+        const int band = std::max(1, int(boxBandDeviceRows / dpr));
+        const int end = r.bottom() - boxEndRows + 1;
+        for (int y = r.top() + boxEndRows; y < end; y += band) {
+            const int rows = std::min(band, end - y);
+            p.fillRect(QRect(r.left() + 1, y, r.width() - 2, rows), colors.fill);
+            p.fillRect(QRect(r.left(), y, 1, rows), colors.edge);
+            p.fillRect(QRect(r.right(), y, 1, rows), colors.edge);
+        }
+    }
+
+    QImage m_ends;
+    QSize m_endsSize;
+    qreal m_endsDpr = 0;
+    QColor m_endsFill, m_endsEdge;
 };
 
 } // namespace
@@ -165,19 +229,21 @@ QSize Spinner::sizeHint() const {
 }
 
 void Spinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(width(), height());
-    const qreal w = qMax(1.5, side / 8.0);
-    const QRectF r((width() - side) / 2 + w, (height() - side) / 2 + w, side - 2 * w, side - 2 * w);
-    QColor track = palette().color(QPalette::WindowText);
-    track.setAlphaF(0.15);
-    p.setPen(QPen(track, w));
-    p.drawEllipse(r);
-    QColor arc = palette().color(QPalette::WindowText);
-    arc.setAlphaF(0.6);
-    p.setPen(QPen(arc, w, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, -m_angle * 16, 100 * 16);
+    QPainter painter(this);
+    paintThroughPicture(painter, rect(), [this](QPainter& p) {
+        const qreal side = qMin(width(), height());
+        const qreal w = qMax(1.5, side / 8.0);
+        const QRectF r((width() - side) / 2 + w, (height() - side) / 2 + w, side - 2 * w, side - 2 * w);
+        QColor track = palette().color(QPalette::WindowText);
+        track.setAlphaF(0.15);
+        p.setPen(QPen(track, w));
+        p.drawEllipse(r);
+        // Drawn over the track in Source mode: the arc's colour is the two together.
+        QColor arc = palette().color(QPalette::WindowText);
+        arc.setAlphaF(1 - (1 - 0.6) * (1 - 0.15));
+        p.setPen(QPen(arc, w, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(r, -m_angle * 16, 100 * 16);
+    });
 }
 
 void Spinner::showEvent(QShowEvent* e) {

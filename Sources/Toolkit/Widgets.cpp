@@ -19,11 +19,12 @@ namespace Tk {
 
 namespace {
 
-// A translucent fill of many rows would start Qt's raster helper threads (see SerialPaint.h): a box is
-// drawn as its two rounded ends, taken from a small picture of the box, and its straight middle in bands
-// of fewer rows.
+// A translucent fill of many rows would start Qt's raster helper threads (see SerialPaint.h), and an
+// antialiased outline the width of a box is slow to draw: a box is drawn as its four rounded corners,
+// taken from a small picture of a box two corners wide and high, and straight fills between them, the
+// tall ones in bands of fewer rows.
 constexpr qreal boxRadius = 8;
-constexpr int boxEndRows = int(boxRadius) + 1;
+constexpr int boxCorner = int(boxRadius) + 1;
 constexpr int boxBandDeviceRows = 64;
 
 // The fill and the 1-pixel outline of a group box, following the palette; where both meet, the outline
@@ -36,6 +37,18 @@ struct BoxColors {
         edge.setAlphaF(1 - (1 - 0.10) * (1 - 0.05 / 2));
     }
 };
+
+QImage boxPicture(QSize size, const BoxColors& colors, qreal dpr) {
+    return sourcePicture(size, dpr, [&](QPainter& p) {
+        const QRectF outline = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colors.fill);
+        p.drawRoundedRect(outline, boxRadius, boxRadius);
+        p.setPen(QPen(colors.edge, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(outline, boxRadius, boxRadius);
+    });
+}
 
 // Paints a group box's rounded fill before the frame paints itself, so the box needs no style sheet
 // (a style sheet would restyle every child widget too).
@@ -52,54 +65,52 @@ public:
     }
 
 private:
-    // The box at its full width and at most two ends high: the whole box when it is that low.
-    const QImage& ends(int width, int height, const BoxColors& colors, qreal dpr) {
-        const QSize size(width, height);
-        if (m_endsSize != size || m_endsDpr != dpr || m_endsFill != colors.fill ||
-            m_endsEdge != colors.edge) {
-            m_endsSize = size;
-            m_endsDpr = dpr;
-            m_endsFill = colors.fill;
-            m_endsEdge = colors.edge;
-            m_ends = sourcePicture(size, dpr, [&](QPainter& p) {
-                const QRectF outline = QRectF(0, 0, width, height).adjusted(0.5, 0.5, -0.5, -0.5);
-                p.setPen(Qt::NoPen);
-                p.setBrush(colors.fill);
-                p.drawRoundedRect(outline, boxRadius, boxRadius);
-                p.setPen(QPen(colors.edge, 1));
-                p.setBrush(Qt::NoBrush);
-                p.drawRoundedRect(outline, boxRadius, boxRadius);
-            });
-        }
-        return m_ends;
-    }
-
     void paint(QPainter& p, const QRect& r, const BoxColors& colors, qreal dpr) {
-        const QImage& image = ends(r.width(), std::min(r.height(), 2 * boxEndRows), colors, dpr);
-        if (r.height() <= 2 * boxEndRows) {
-            p.drawImage(r.topLeft(), image);
+        if (r.width() <= 2 * boxCorner || r.height() <= 2 * boxCorner) {
+            p.drawImage(r.topLeft(), boxPicture(r.size(), colors, dpr)); // too small for straight parts
             return;
         }
-        const auto rowsOf = [&](int top, int rows) {
-            return QRectF(0, top * dpr, image.width(), rows * dpr);
+        const QImage& corners = cornerPicture(colors, dpr);
+        const auto corner = [&](int x, int y, int fromX, int fromY) {
+            p.drawImage(QRect(x, y, boxCorner, boxCorner), corners,
+                        QRectF(fromX * dpr, fromY * dpr, boxCorner * dpr, boxCorner * dpr));
         };
-        p.drawImage(QRect(r.left(), r.top(), r.width(), boxEndRows), image, rowsOf(0, boxEndRows));
-        p.drawImage(QRect(r.left(), r.bottom() - boxEndRows + 1, r.width(), boxEndRows), image,
-                    rowsOf(boxEndRows, boxEndRows));
+        const int right = r.right() - boxCorner + 1;
+        const int bottom = r.bottom() - boxCorner + 1;
+        corner(r.left(), r.top(), 0, 0);
+        corner(right, r.top(), boxCorner, 0);
+        corner(r.left(), bottom, 0, boxCorner);
+        corner(right, bottom, boxCorner, boxCorner);
+        // Between the corners: the outline's row over the fill, at the top and at the bottom.
+        const int between = right - (r.left() + boxCorner);
+        p.fillRect(QRect(r.left() + boxCorner, r.top(), between, 1), colors.edge);
+        p.fillRect(QRect(r.left() + boxCorner, r.top() + 1, between, boxCorner - 1), colors.fill);
+        p.fillRect(QRect(r.left() + boxCorner, bottom, between, boxCorner - 1), colors.fill);
+        p.fillRect(QRect(r.left() + boxCorner, r.bottom(), between, 1), colors.edge);
+        // The straight middle: the outline's columns at both sides.
         const int band = std::max(1, int(boxBandDeviceRows / dpr));
-        const int end = r.bottom() - boxEndRows + 1;
-        for (int y = r.top() + boxEndRows; y < end; y += band) {
-            const int rows = std::min(band, end - y);
+        for (int y = r.top() + boxCorner; y < bottom; y += band) {
+            const int rows = std::min(band, bottom - y);
             p.fillRect(QRect(r.left() + 1, y, r.width() - 2, rows), colors.fill);
             p.fillRect(QRect(r.left(), y, 1, rows), colors.edge);
             p.fillRect(QRect(r.right(), y, 1, rows), colors.edge);
         }
     }
 
-    QImage m_ends;
-    QSize m_endsSize;
-    qreal m_endsDpr = 0;
-    QColor m_endsFill, m_endsEdge;
+    // A box two corners wide and high: its quarters are the corners of any box.
+    const QImage& cornerPicture(const BoxColors& colors, qreal dpr) {
+        if (m_cornersDpr != dpr || m_cornersFill != colors.fill || m_cornersEdge != colors.edge) {
+            m_cornersDpr = dpr;
+            m_cornersFill = colors.fill;
+            m_cornersEdge = colors.edge;
+            m_corners = boxPicture(QSize(2 * boxCorner, 2 * boxCorner), colors, dpr);
+        }
+        return m_corners;
+    }
+
+    QImage m_corners;
+    qreal m_cornersDpr = 0;
+    QColor m_cornersFill, m_cornersEdge;
 };
 
 } // namespace

@@ -79,6 +79,11 @@ public:
     // Sends one request and returns the whole body; throws AgentClientError (when checkStatus) or
     // TransportError.
     QCoro::Task<QByteArray> send(Request request);
+    // The body parsed as JSON for `record`, as the typed operations parse it before the record's
+    // fromJson(); throws DecodingError. For callers of send() that decode the body themselves.
+    static QJsonValue parseJson(const QByteArray& body, const QString& record) {
+        return parseJsonNow(body, record);
+    }
 
     // How many managers the pool may grow to: Qt opens at most 6 connections per host and manager, so
     // this many managers carry up to 6 × poolSize requests at once.

@@ -196,8 +196,10 @@ bool busy(Target t, QWidget* w) {
     case Target::Scan:
         return static_cast<AddNetworkPrinterSheet*>(w)->isScanning() || shown(w, "scanBusy");
     case Target::About:
+        return false; // shows no loading state
     case Target::Logs:
-        return false; // neither shows a loading state
+        // Shows no loading state either, but reads its replies on a worker after their requests end.
+        return static_cast<LogsView*>(w)->loadsInProgress() > 0;
     }
     Q_UNREACHABLE();
 }

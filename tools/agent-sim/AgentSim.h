@@ -134,10 +134,17 @@ public:
     QJsonObject info; // the "/__info" reply
     QString zplLogPath = QStringLiteral("/var/log/velmora/zpl.log");
     QString agentLogPath = QStringLiteral("/var/log/velmora/agent.log");
+    // Lines made up from their number and served ahead of agentLog on "/__logs/agent", all of them
+    // whatever limit the request asks for: an agent whose log has grown huge and that ignores the
+    // limit. They are made once per count and kept as reply bytes, so a million of them stay cheap.
+    qint64 generatedAgentLines = 0;
 
     void resetState();                    // back to the default demo state
     void setEmptyState();                 // no printers, demos, origins, logs
     void addGeneratedPrinters(int count); // count more printers of mixed kinds
+    // Appends count ZPL packets, newest last, of mixed sources and sizes: every tenth is 16 KB and
+    // marked truncated, some carry an origin or an error.
+    void addGeneratedZplPackets(int count);
     SimPrinter* printer(const QString& uid);
 
     // --- behaviour ---

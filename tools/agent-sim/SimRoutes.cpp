@@ -118,6 +118,8 @@ SimReply zplLogs(AgentSim& sim, const SimRequest& request) {
 }
 
 SimReply agentLogs(AgentSim& sim, const SimRequest& request) {
+    if (sim.generatedAgentLines > 0)
+        return simGeneratedAgentLogs(sim);
     const auto first = logLimit(request, sim.agentLog.size());
     if (!first)
         return badRequest("limit must be a non-negative number");

@@ -66,7 +66,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption printersOption(QStringLiteral("printers"),
                                             QStringLiteral("Add N generated printers."), QStringLiteral("N"),
                                             QStringLiteral("0"));
-    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption});
+    const QCommandLineOption zplPacketsOption(QStringLiteral("zpl-packets"),
+                                              QStringLiteral("Add N generated ZPL packets to the log."),
+                                              QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption agentLinesOption(
+        QStringLiteral("agent-lines"),
+        QStringLiteral("Serve N generated agent log lines, all of them whatever limit is asked for."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption, zplPacketsOption,
+                       agentLinesOption});
     parser.process(app);
 
     const auto number = [&](const QCommandLineOption& option, int max) {
@@ -81,9 +89,13 @@ int main(int argc, char* argv[]) {
     const int port = number(portOption, 65535);
     const int delay = number(delayOption, 3600 * 1000);
     const int extraPrinters = number(printersOption, 1000000);
+    const int zplPackets = number(zplPacketsOption, 1000000);
+    const int agentLines = number(agentLinesOption, 100000000);
 
     AgentSim sim;
     sim.addGeneratedPrinters(extraPrinters);
+    sim.addGeneratedZplPackets(zplPackets);
+    sim.generatedAgentLines = agentLines;
     sim.setDelay(std::chrono::milliseconds(delay));
     for (const QString& failure : parser.values(failOption)) {
         if (!addFailure(sim, failure)) {

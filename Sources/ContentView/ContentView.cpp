@@ -83,5 +83,8 @@ void ContentView::showScreen() {
     delete m_screen;
     m_screen = makeScreen(m_selection, m_store, m_detail);
     m_detailLayout->addWidget(m_screen);
-    m_screen->show();
+    // Before the window's first show the screen shows with it: showing it on its own would polish and lay
+    // it out at a size it never has.
+    if (m_detail->isVisible())
+        m_screen->show();
 }

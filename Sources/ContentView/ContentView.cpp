@@ -63,6 +63,10 @@ ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
     showScreen();
 }
 
+QSize ContentView::minimumSizeHint() const {
+    return QWidget::minimumSizeHint().expandedTo(floorSize());
+}
+
 void ContentView::setSelection(Tab tab) {
     if (tab == m_selection)
         return;

@@ -2,6 +2,9 @@
 
 #include "Widgets.h"
 
+#include "AgentText.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -75,8 +78,11 @@ SheetFrame::SheetFrame(QWidget* parent, int width, const QString& title, const Q
     header->addWidget(titleLabel, 0, Qt::AlignBaseline);
     header->addStretch(1);
     if (!printerName.isEmpty()) {
-        auto* name = label(printerName, TextStyle::Callout, Weight::Regular, Color::Secondary);
+        // A long name gives way to the title: it is elided, never pushed past the sheet's edge.
+        auto* name =
+            elidedLabel(shownText(printerName), TextStyle::Callout, Weight::Regular, Color::Secondary);
         name->setObjectName(QStringLiteral("sheetPrinterName"));
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         header->addWidget(name, 0, Qt::AlignBaseline);
     }
     layout->addLayout(header);
@@ -86,6 +92,33 @@ SheetFrame::SheetFrame(QWidget* parent, int width, const QString& title, const Q
     m_footer = new QHBoxLayout;
     m_footer->addStretch(1);
     layout->addLayout(m_footer);
+}
+
+// A window takes its layout's minimum height, which knows nothing of wrapped lines: the sheet asks
+// its layout for the height at its fixed width instead, whenever the layout changes.
+int SheetFrame::contentHeight() const {
+    QLayout* l = layout();
+    const int wanted = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+    return std::max(wanted, l->totalMinimumSize().height());
+}
+
+void SheetFrame::fitHeight() {
+    const int h = contentHeight();
+    if (minimumHeight() != h || maximumHeight() != h)
+        setFixedHeight(h);
+}
+
+void SheetFrame::setVisible(bool visible) {
+    if (visible)
+        fitHeight(); // opens at its height, not at its minimum first
+    QDialog::setVisible(visible);
+}
+
+bool SheetFrame::event(QEvent* e) {
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
 }
 
 QPushButton* SheetFrame::addCancelButton(const QString& text) {

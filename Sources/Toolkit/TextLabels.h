@@ -37,7 +37,8 @@ private:
 
 // Wrapped lines that take the height they need at the width they get (height-for-width), breaking a word
 // only when it is wider than a line. Its minimum width is a few characters, so a long unbroken text never
-// holds its container wide.
+// holds its container wide. With Tk::makeSelectable() its text can be selected with the mouse (drag,
+// double-click for a word) and copied (the copy key, the context menu), on its own lines.
 class WrapLabel : public QLabel {
     Q_OBJECT
 public:
@@ -47,9 +48,19 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // The selected part of text(); empty when nothing is selected.
+    QString selectedText() const;
+    void selectAll();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     // Lays the text out at the given width of text; cached for the last text, font and width asked for.
@@ -57,6 +68,17 @@ private:
     int textHeight(int textWidth) const;
     int naturalWidth() const;
     QMargins frameMargins() const;
+    QRect textRect() const;
+    bool selectable() const;
+    // The text position under a point of the widget.
+    int positionAt(const QPoint& p) const;
+    void select(int anchor, int position);
+    void copySelection() const;
+
+    int m_anchor = 0;     // the selection runs from the anchor to the position
+    int m_position = 0;   // (in either order); equal when nothing is selected
+    QString m_selectedIn; // the text the selection was made in: a new text drops it
+    bool m_dragging = false;
 
     mutable QTextLayout m_layout;
     mutable QString m_layoutText;

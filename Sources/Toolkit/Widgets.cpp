@@ -2,6 +2,7 @@
 
 #include "Widgets.h"
 
+#include "AgentText.h"
 #include "Symbols.h"
 
 #include <QApplication>
@@ -68,13 +69,21 @@ GroupBox::GroupBox(const QString& title, QWidget* parent)
     outer->addWidget(fillArea);
 }
 
-GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
-    auto* box = new GroupBox(title, parent);
-    auto* text = label(message, TextStyle::Callout, Weight::Regular, Color::Secondary);
-    text->setObjectName(QStringLiteral("errorText"));
-    text->setWordWrap(true);
-    makeSelectable(text);
-    box->content()->addWidget(text);
+FailureBox::FailureBox(const QString& title, QWidget* parent)
+    : GroupBox(title, parent) {
+    m_message = wrapLabel(QString(), TextStyle::Callout, Weight::Regular, Color::Secondary);
+    m_message->setObjectName(QStringLiteral("errorText"));
+    makeSelectable(m_message);
+    content()->addWidget(m_message);
+}
+
+void FailureBox::setMessage(const QString& text) {
+    m_message->setText(shownText(text));
+}
+
+FailureBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
+    auto* box = new FailureBox(title, parent);
+    box->setMessage(message);
     return box;
 }
 
@@ -94,9 +103,7 @@ GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* par
 // --- Pill ---
 
 Pill::Pill(const QString& text, const QColor& tint, QWidget* parent)
-    : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setText(text);
+    : ElidedLabel(text, parent) {
     setFont(Tk::font(TextStyle::Caption, Weight::Semibold));
     setAlignment(Qt::AlignCenter);
     setContentsMargins(8, 2, 8, 2);
@@ -135,7 +142,7 @@ void Pill::paintEvent(QPaintEvent* e) {
         const qreal radius = m_cornerRadius < 0 ? r.height() / 2 : m_cornerRadius;
         p.drawRoundedRect(r, radius, radius);
     }
-    QLabel::paintEvent(e);
+    ElidedLabel::paintEvent(e);
 }
 
 // --- Divider ---

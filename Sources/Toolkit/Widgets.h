@@ -3,6 +3,7 @@
 // The pieces the screens share, so that no screen invents its own look.
 
 #include "Style.h"
+#include "TextLabels.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -34,16 +35,29 @@ private:
     QVBoxLayout* m_content = nullptr;
 };
 
-// The Conventions' failure box: titled with what failed, the error in callout, secondary colour.
-// objectName of the message label: "errorText".
-GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
+// The Conventions' failure box: titled with what failed, the error in callout, secondary colour,
+// wrapped (anywhere inside a word wider than the box) and selectable. objectName of the message
+// label: "errorText".
+class FailureBox : public GroupBox {
+    Q_OBJECT
+public:
+    explicit FailureBox(const QString& title, QWidget* parent = nullptr);
+    // Shows a failure text as received, bounded and with its bidirectional controls neutralised.
+    void setMessage(const QString& text);
+    WrapLabel* messageLabel() const { return m_message; }
+
+private:
+    WrapLabel* m_message;
+};
+FailureBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
 // The untitled empty box: a headline line and a callout line in secondary colour.
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent = nullptr);
 
 // A capsule with a tinted background and text in the tint's colour (caption, semibold by default).
 // setTagShape() turns it into the rows' tag: caption 2, bold, padded, on the tint at 20 % in a
-// rounded rectangle of the given corner radius.
-class Pill : public QLabel {
+// rounded rectangle of the given corner radius. Its width is its text's; given a horizontal size
+// policy that may shrink (or a maximum width), a text that does not fit is elided.
+class Pill : public ElidedLabel {
     Q_OBJECT
 public:
     Pill(const QString& text, const QColor& tint, QWidget* parent = nullptr);
@@ -219,9 +233,11 @@ private:
 };
 
 // The frame of a sheet: a window-modal dialog of fixed width, padded 20; a header with the title in
-// title 2, bold, a spacer and the printer's name (callout, secondary) when given; the body; a footer.
-// The cancel button answers Escape; the default button answers Return. Closing by any means emits
-// closed() once. Deletes itself on close. objectNames: "sheetTitle", "sheetPrinterName".
+// title 2, bold, a spacer and the printer's name (callout, secondary, elided at its end) when given; the
+// body; a footer. Its height is always its content's at that width, wrapped lines included: it grows and
+// shrinks as parts show, hide or change. The cancel button answers Escape; the default button answers
+// Return. Closing by any means emits closed() once. Deletes itself on close. objectNames: "sheetTitle",
+// "sheetPrinterName".
 class SheetFrame : public QDialog {
     Q_OBJECT
 public:
@@ -232,15 +248,21 @@ public:
     BusyButton* addDefaultButton(const QString& text); // objectName "defaultButton"
     // A loading row: small spinner and text, padded 24 above and below.
     QWidget* loadingRow(const QString& text);
+    // The height the content needs at the sheet's width.
+    int contentHeight() const;
+    void setVisible(bool visible) override;
 
 signals:
     void closed();
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;
 
 private:
+    void fitHeight();
+
     QVBoxLayout* m_body;
     QHBoxLayout* m_footer;
     QPushButton* m_cancel = nullptr;

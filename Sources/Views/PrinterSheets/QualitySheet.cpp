@@ -1,6 +1,7 @@
 #include "QualitySheet.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,7 +130,7 @@ QCoro::Task<> QualitySheet::save() {
 void QualitySheet::updateView() {
     PrinterSettingsSheet::updateView();
     m_loadErrorRow->setVisible(m_loadError.has_value());
-    m_loadErrorRow->setToolTip(Tk::plainToolTip(m_loadError.value_or(QString())));
+    m_loadErrorRow->setToolTip(Tk::plainToolTip(shownText(m_loadError.value_or(QString()))));
     SheetParts::show(m_speedStepper, m_speed, speedCaption(m_speed));
     SheetParts::show(m_darknessStepper, m_darkness, darknessCaption(m_darkness));
 }

@@ -1,5 +1,6 @@
 #include "ScanResultRow.h"
 
+#include "AgentText.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "Widgets.h"
@@ -9,6 +10,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+namespace {
+// Far wider than any source the agent names ("MDNS", "PORT-SCAN"); a longer one is elided.
+constexpr int maxPillWidth = 140;
+} // namespace
 
 ScanResultRow::ScanResultRow(const NetworkScanPrinter& result, QWidget* parent)
     : QAbstractButton(parent)
@@ -26,22 +32,24 @@ ScanResultRow::ScanResultRow(const NetworkScanPrinter& result, QWidget* parent)
     icon->setObjectName(QStringLiteral("resultIcon"));
     layout->addWidget(icon);
 
+    // Every text gives way to the others: one long name never widens the list or pushes the pill out.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* titleLabel = Tk::label(title(result), Tk::TextStyle::Callout);
+    QLabel* titleLabel = Tk::elidedLabel(shownText(title(result)), Tk::TextStyle::Callout);
     titleLabel->setObjectName(QStringLiteral("resultTitle"));
     texts->addWidget(titleLabel);
-    QLabel* captionLabel =
-        Tk::label(caption(result), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary);
+    QLabel* captionLabel = Tk::elidedLabel(shownText(caption(result)), Tk::TextStyle::Caption,
+                                           Tk::Weight::Regular, Tk::Color::Secondary);
     captionLabel->setObjectName(QStringLiteral("resultCaption"));
     texts->addWidget(captionLabel);
-    layout->addLayout(texts);
-    layout->addStretch(1);
+    layout->addLayout(texts, 1);
 
-    auto* pill = new Tk::Pill(result.source.toUpper(), accent);
+    auto* pill = new Tk::Pill(shownText(result.source.toUpper()), accent);
     pill->setObjectName(QStringLiteral("resultSource"));
     Tk::applyFont(pill, Tk::TextStyle::Caption2, Tk::Weight::Semibold);
     pill->setContentsMargins(6, 2, 6, 2);
+    pill->setMaximumWidth(maxPillWidth);
+    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(pill);
 
     // The whole rectangle is the button: the pieces inside take no clicks of their own.
@@ -67,6 +75,10 @@ QString ScanResultRow::symbolName(const NetworkScanPrinter& r) {
 
 QSize ScanResultRow::sizeHint() const {
     return layout()->sizeHint();
+}
+
+QSize ScanResultRow::minimumSizeHint() const {
+    return layout()->minimumSize();
 }
 
 void ScanResultRow::paintEvent(QPaintEvent*) {

@@ -14,9 +14,9 @@ public:
 
     const NetworkScanPrinter& result() const { return m_result; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
-    // The texts and symbol the row shows, for one result.
+    // The texts and symbol the row shows, for one result, as received (the row bounds them for display).
     static QString title(const NetworkScanPrinter& r);
     static QString caption(const NetworkScanPrinter& r);
     static QString symbolName(const NetworkScanPrinter& r);

@@ -33,6 +33,9 @@ signals:
     // The user picked a section in the sidebar.
     void selectionRequested(Tab tab);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void syncSidebar();
     void showScreen();

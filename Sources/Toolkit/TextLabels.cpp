@@ -1,5 +1,6 @@
 #include "TextLabels.h"
 
+#include "AgentText.h"
 #include "Seams.h"
 
 #include <QContextMenuEvent>
@@ -51,7 +52,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
 }
 
 QString ElidedLabel::line() const {
-    return oneLine(text());
+    return oneLine(shownText(text()));
 }
 
 QRect ElidedLabel::textRect() const {
@@ -124,7 +125,7 @@ const QTextLayout& WrapLabel::layoutFor(int textWidth) const {
     m_layoutFont = font();
     m_layoutWidth = textWidth;
     // QTextLayout breaks lines only at U+2028; a line feed would be drawn as a space.
-    QString laidOut = m_layoutText;
+    QString laidOut = shownText(m_layoutText);
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     m_layout.clearLayout();
     m_layout.setText(laidOut);
@@ -153,7 +154,7 @@ int WrapLabel::textHeight(int textWidth) const {
 int WrapLabel::naturalWidth() const {
     const QFontMetrics fm = fontMetrics();
     int widest = 0;
-    for (const QString& paragraph : text().split(QLatin1Char('\n')))
+    for (const QString& paragraph : shownText(text()).split(QLatin1Char('\n')))
         widest = std::max(widest, fm.horizontalAdvance(paragraph));
     return widest + 1; // rounding of fractional advances must not wrap the last word
 }
@@ -218,7 +219,7 @@ QString WrapLabel::selectedText() const {
     if (m_anchor == m_position || m_selectedIn != text())
         return QString();
     const int from = std::min(m_anchor, m_position), to = std::max(m_anchor, m_position);
-    return text().mid(from, to - from);
+    return shownText(text()).mid(from, to - from); // positions are those of the text laid out
 }
 
 void WrapLabel::select(int anchor, int position) {
@@ -229,7 +230,7 @@ void WrapLabel::select(int anchor, int position) {
 }
 
 void WrapLabel::selectAll() {
-    select(0, int(text().size()));
+    select(0, int(shownText(text()).size()));
 }
 
 int WrapLabel::positionAt(const QPoint& point) const {

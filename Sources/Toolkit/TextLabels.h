@@ -4,7 +4,8 @@
 // widens its container or is cut mid-character: a single line elided at its end, or lines wrapped at
 // word boundaries and, inside a word wider than the line, anywhere. Both stay QLabels (plain text, the
 // font, colour and objectName the screens set), but paint the text themselves; text() is always the
-// whole text. Agent text is passed through shownText() before it is set, as for any label.
+// whole text. Agent text is passed through shownText() before it is set, as for any label; should one
+// arrive unbounded all the same, they lay out and draw only its bounded, bidi-safe form.
 
 #include "Style.h"
 

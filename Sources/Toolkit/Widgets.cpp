@@ -69,21 +69,12 @@ GroupBox::GroupBox(const QString& title, QWidget* parent)
     outer->addWidget(fillArea);
 }
 
-FailureBox::FailureBox(const QString& title, QWidget* parent)
-    : GroupBox(title, parent) {
-    m_message = wrapLabel(QString(), TextStyle::Callout, Weight::Regular, Color::Secondary);
-    m_message->setObjectName(QStringLiteral("errorText"));
-    makeSelectable(m_message);
-    content()->addWidget(m_message);
-}
-
-void FailureBox::setMessage(const QString& text) {
-    m_message->setText(shownText(text));
-}
-
-FailureBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
-    auto* box = new FailureBox(title, parent);
-    box->setMessage(message);
+GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
+    auto* box = new GroupBox(title, parent);
+    auto* text = wrapLabel(shownText(message), TextStyle::Callout, Weight::Regular, Color::Secondary);
+    text->setObjectName(QStringLiteral("errorText"));
+    makeSelectable(text);
+    box->content()->addWidget(text);
     return box;
 }
 

@@ -35,21 +35,10 @@ private:
     QVBoxLayout* m_content = nullptr;
 };
 
-// The Conventions' failure box: titled with what failed, the error in callout, secondary colour,
-// wrapped (anywhere inside a word wider than the box) and selectable. objectName of the message
-// label: "errorText".
-class FailureBox : public GroupBox {
-    Q_OBJECT
-public:
-    explicit FailureBox(const QString& title, QWidget* parent = nullptr);
-    // Shows a failure text as received, bounded and with its bidirectional controls neutralised.
-    void setMessage(const QString& text);
-    WrapLabel* messageLabel() const { return m_message; }
-
-private:
-    WrapLabel* m_message;
-};
-FailureBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
+// The Conventions' failure box: titled with what failed, the error in callout, secondary colour, wrapped
+// (anywhere inside a word wider than the box) and selectable. The message label is a WrapLabel named
+// "errorText"; a text set on it later goes through shownText() first, as for any label.
+GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
 // The untitled empty box: a headline line and a callout line in secondary colour.
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent = nullptr);
 

@@ -71,6 +71,8 @@ void QualitySheet::addPresetRow() {
         button->setObjectName(QStringLiteral("preset_") + preset.label);
         button->setAutoDefault(false);
         Tk::applyFont(button, Tk::TextStyle::Footnote); // the small control size
+        // Small buttons need not be as wide as the style's full-size ones: the row fits the sheet.
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(preset.label) + 16);
         button->setToolTip(QStringLiteral("Sets speed to %1 inches per second, darkness to %2")
                                .arg(preset.speed)
                                .arg(preset.darkness));

@@ -14,6 +14,8 @@
 #include <QTextBoundaryFinder>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace Tk {
 
 namespace {
@@ -60,26 +62,31 @@ QRect ElidedLabel::textRect() const {
     return contentsRect().adjusted(m, m, -m, -m);
 }
 
+// In fractional pixels, as elidedText() measures: a width rounded down would elide a text that fits.
+qreal ElidedLabel::lineWidth() const {
+    return QFontMetricsF(font()).horizontalAdvance(line());
+}
+
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm = fontMetrics();
     const QMargins cm = contentsMargins();
-    return QSize(fm.horizontalAdvance(line()) + cm.left() + cm.right() + 2 * margin(),
+    return QSize(int(std::ceil(lineWidth())) + cm.left() + cm.right() + 2 * margin(),
                  fm.height() + cm.top() + cm.bottom() + 2 * margin());
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics fm = fontMetrics();
     const QMargins cm = contentsMargins();
-    const int least = std::min(fm.horizontalAdvance(line()), fm.horizontalAdvance(QChar(0x2026)));
+    const int least = std::min(int(std::ceil(lineWidth())), fm.horizontalAdvance(QChar(0x2026)));
     return QSize(least + cm.left() + cm.right() + 2 * margin(), sizeHint().height());
 }
 
 QString ElidedLabel::shownLine() const {
-    return fontMetrics().elidedText(line(), Qt::ElideRight, textRect().width());
+    return isElided() ? fontMetrics().elidedText(line(), Qt::ElideRight, textRect().width()) : line();
 }
 
 bool ElidedLabel::isElided() const {
-    return fontMetrics().horizontalAdvance(line()) > textRect().width();
+    return lineWidth() > textRect().width();
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

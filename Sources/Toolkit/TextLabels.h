@@ -33,6 +33,7 @@ protected:
 
 private:
     QString line() const;
+    qreal lineWidth() const;
     QRect textRect() const;
 };
 

@@ -62,6 +62,16 @@ inline void checkText(const QLabel* l, QStringList& faults) {
     }
 }
 
+// Whether an elided label draws less than its whole line.
+inline bool drawnCut(const Tk::ElidedLabel* l) {
+    QString whole = shownText(l->text());
+    for (QChar& c : whole)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return l->shownLine() != whole;
+}
+
 // Wrapped text gets the height of all its lines and is never narrower than its longest unbreakable
 // piece; single-line text fits, unless it is drawn elided.
 inline void checkFit(const QLabel* l, QStringList& faults) {
@@ -81,6 +91,9 @@ inline void checkFit(const QLabel* l, QStringList& faults) {
         faults << QStringLiteral("%1 is cut: %2 where it needs %3")
                       .arg(describe(l), size(l->size()), size(least));
     }
+    if (elided && l->width() >= l->sizeHint().width() && drawnCut(static_cast<const Tk::ElidedLabel*>(l)))
+        faults
+            << QStringLiteral("%1 is drawn elided at %2 px, its full width").arg(describe(l)).arg(l->width());
     if (!elided && l->width() < least.width())
         faults << QStringLiteral("%1 is cut: %2 px wide where it needs %3")
                       .arg(describe(l))

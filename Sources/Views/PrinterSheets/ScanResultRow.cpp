@@ -5,10 +5,13 @@
 #include "Symbols.h"
 #include "Widgets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +82,21 @@ QSize ScanResultRow::sizeHint() const {
 
 QSize ScanResultRow::minimumSizeHint() const {
     return layout()->minimumSize();
+}
+
+bool ScanResultRow::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip)
+        return QAbstractButton::event(e);
+    QStringList whole;
+    for (Tk::ElidedLabel* l : findChildren<Tk::ElidedLabel*>())
+        if (l->isElided())
+            whole << l->text();
+    if (whole.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
+                           Tk::plainToolTip(whole.join(QLatin1Char('\n'))), this);
+    return true;
 }
 
 void ScanResultRow::paintEvent(QPaintEvent*) {

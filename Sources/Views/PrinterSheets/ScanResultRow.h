@@ -23,6 +23,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // The row's pieces take no mouse events, so the row shows the whole of what they draw elided.
+    bool event(QEvent* e) override;
 
 private:
     NetworkScanPrinter m_result;

@@ -201,9 +201,28 @@ QVBoxLayout* screenLayout(QWidget* screen, int spacing);
 // Runs `action` on the platform's Refresh key sequence (and Ctrl+R), the desktop form of pull-to-refresh.
 void addRefreshShortcut(QWidget* screen, std::function<void()> action);
 
-// A window-modal confirmation dialog: title, message, a destructive action and Cancel.
-// objectNames: "confirmDialog", buttons "confirmButton" and "cancelButton". Deletes itself on close.
-class ConfirmationDialog : public QDialog {
+// A dialog whose height is always its content's at its width, wrapped lines included: it grows and
+// shrinks as parts show, hide or change. (A window takes its layout's minimum height, which knows
+// nothing of wrapped lines.) The width is the owner's to fix.
+class FittedDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    // The height the content needs at the dialog's width.
+    int contentHeight() const;
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void fitHeight();
+};
+
+// A window-modal confirmation dialog: title, message (both wrapped, anywhere in a word wider than the
+// dialog), a destructive action and Cancel. objectNames: "confirmDialog", labels "confirmTitle" and
+// "confirmMessage", buttons "confirmButton" and "cancelButton". Deletes itself on close.
+class ConfirmationDialog : public FittedDialog {
     Q_OBJECT
 public:
     ConfirmationDialog(QWidget* parent, const QString& title, const QString& message,
@@ -223,11 +242,10 @@ private:
 
 // The frame of a sheet: a window-modal dialog of fixed width, padded 20; a header with the title in
 // title 2, bold, a spacer and the printer's name (callout, secondary, elided at its end) when given; the
-// body; a footer. Its height is always its content's at that width, wrapped lines included: it grows and
-// shrinks as parts show, hide or change. The cancel button answers Escape; the default button answers
-// Return. Closing by any means emits closed() once. Deletes itself on close. objectNames: "sheetTitle",
-// "sheetPrinterName".
-class SheetFrame : public QDialog {
+// body; a footer. Its height is its content's (FittedDialog). The cancel button answers Escape; the
+// default button answers Return. Closing by any means emits closed() once. Deletes itself on close.
+// objectNames: "sheetTitle", "sheetPrinterName".
+class SheetFrame : public FittedDialog {
     Q_OBJECT
 public:
     SheetFrame(QWidget* parent, int width, const QString& title, const QString& printerName = QString());
@@ -237,21 +255,15 @@ public:
     BusyButton* addDefaultButton(const QString& text); // objectName "defaultButton"
     // A loading row: small spinner and text, padded 24 above and below.
     QWidget* loadingRow(const QString& text);
-    // The height the content needs at the sheet's width.
-    int contentHeight() const;
-    void setVisible(bool visible) override;
 
 signals:
     void closed();
 
 protected:
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void done(int r) override;
 
 private:
-    void fitHeight();
-
     QVBoxLayout* m_body;
     QHBoxLayout* m_footer;
     QPushButton* m_cancel = nullptr;

@@ -208,6 +208,26 @@ private slots:
         QTRY_VERIFY(d.isNull());
     }
 
+    // A long name in the question wraps inside the dialog, which keeps a modest width and takes the
+    // height the lines need.
+    void confirmationDialogWrapsLongTexts() {
+        QWidget window;
+        window.show();
+        const QString name = QString(500, QLatin1Char('n'));
+        QPointer<ConfirmationDialog> d = new ConfirmationDialog(
+            &window, QStringLiteral("Revoke ") + name + QStringLiteral("?"),
+            name + QStringLiteral(" will be removed from your list."), QStringLiteral("Revoke"));
+        d->open();
+        auto* message = d->findChild<WrapLabel*>(QStringLiteral("confirmMessage"));
+        QTRY_VERIFY(message->isVisible());
+        QVERIFY(d->width() < 600);
+        QTRY_COMPARE(d->height(), d->contentHeight());
+        for (auto* l : d->findChildren<WrapLabel*>())
+            QVERIFY(l->height() >= l->heightForWidth(l->width()));
+        QVERIFY(d->confirmButton()->geometry().bottom() < d->height());
+        delete d;
+    }
+
     void stepperClampsAndDisablesAtTheEnds() {
         CaptionStepper s;
         s.setRange(1, 3);

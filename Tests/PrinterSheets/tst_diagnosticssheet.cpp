@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 class DiagnosticsSheetTest : public QObject {
     Q_OBJECT
@@ -62,7 +62,7 @@ private slots:
         QTRY_VERIFY(!sheet->isLoading());
         QVERIFY(!child<QWidget>(sheet, "loadingRow")->isVisible());
         QVERIFY(!child<QLabel>(sheet, "loadError")->isVisible());
-        auto* view = child<QTextEdit>(sheet, "reportText");
+        auto* view = child<QPlainTextEdit>(sheet, "reportText");
         QVERIFY(child<QWidget>(sheet, "reportPanel")->isVisible());
         QCOMPARE(view->toPlainText(), report);
         QVERIFY(view->isReadOnly());
@@ -108,12 +108,15 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
+    // Closing the sheet hangs up on the agent at once rather than leaving the report to come for nobody.
     void closedWhileTheReportIsHeldBack() {
         f.hold(QStringLiteral("/__printers/*/diagnostics"));
         QPointer<DiagnosticsSheet> sheet = open();
         QTRY_COMPARE(f.sim->heldCount(), 1);
+        QSignalSpy hungUp(f.sim.get(), &AgentSim::hungUp);
         child<QPushButton>(sheet, "cancelButton")->click();
         QTRY_VERIFY(!sheet);
+        QVERIFY(hungUp.count() == 1 || hungUp.wait(100));
         f.sim->releaseHeld();
         f.settle();
     }

@@ -25,7 +25,7 @@ class TestToolkit : public QObject {
             window.resize(600, 400);
             window.show();
             sheet = new SheetFrame(&window, 460, QStringLiteral("Print quality"),
-                                   QStringLiteral("LP-41 <b>x</b>"));
+                                   QStringLiteral("Printer-1 <b>x</b>"));
             sheet->body()->addWidget(new QLineEdit(sheet));
             cancel = sheet->addCancelButton();
             save = sheet->addDefaultButton(QStringLiteral("Save"));

@@ -6,8 +6,10 @@
 #include "SheetParts.h"
 #include "Symbols.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
+#include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,17 +20,19 @@ namespace {
 constexpr int minReportHeight = 320;
 constexpr int maxReportHeight = 520;
 
-// The report: monospaced, selectable, scrolling; as high as its text within the box's limits.
-class ReportView : public QTextEdit {
+// The report: monospaced, selectable, scrolling; as high as its text within the box's limits. A
+// plain-text view lays out only the lines it shows, and a long report is handed to it a slice per
+// turn of the event loop, so that a report of many megabytes never freezes the window.
+class ReportView : public QPlainTextEdit {
 public:
     ReportView() {
         setObjectName(QStringLiteral("reportText"));
         setReadOnly(true);
-        setAcceptRichText(false);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setUndoRedoEnabled(false);
         Tk::applyFont(this, Tk::TextStyle::Callout, Tk::Weight::Regular, /*mono*/ true);
         document()->setDocumentMargin(14);
         // The panel behind shows through.
@@ -38,27 +42,58 @@ public:
         viewport()->setAutoFillBackground(false);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(minReportHeight);
+        m_feed.setInterval(0);
+        connect(&m_feed, &QTimer::timeout, this, &ReportView::feed);
     }
 
+    // The text as given, never read as markup.
     void setReport(const QString& text) {
-        setPlainText(text); // never rich text: the agent's report is shown literally
-        fitHeight();
+        clear();
+        m_pending = text;
+        m_fed = 0;
+        feed();
+        if (m_fed < m_pending.size())
+            m_feed.start();
     }
+    bool isFilling() const { return m_feed.isActive(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
-        QTextEdit::resizeEvent(e);
+        QPlainTextEdit::resizeEvent(e);
         fitHeight();
     }
 
 private:
+    void feed() {
+        const qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(m_pending.mid(m_fed, piece));
+        m_fed += piece;
+        if (m_fed >= m_pending.size()) {
+            m_feed.stop();
+            m_pending.clear();
+        }
+        fitHeight();
+    }
+
+    // The height of the first lines only: enough to know whether the text fills the box.
     void fitHeight() {
-        document()->setTextWidth(viewport()->width());
-        const int wanted = int(std::ceil(document()->size().height())) + 2 * frameWidth();
-        const int height = std::clamp(wanted, minReportHeight, maxReportHeight);
+        auto* layout = document()->documentLayout();
+        qreal wanted = 2 * document()->documentMargin();
+        for (QTextBlock b = document()->begin(); b.isValid() && wanted <= maxReportHeight; b = b.next())
+            wanted += layout->blockBoundingRect(b).height();
+        const int height =
+            std::clamp(int(std::ceil(wanted)) + 2 * frameWidth(), minReportHeight, maxReportHeight);
         if (height != this->height())
             setFixedHeight(height);
     }
+
+    // About a quarter of a megabyte of text per turn of the event loop.
+    static constexpr qsizetype sliceChars = 128 * 1024;
+    QString m_pending;
+    qsizetype m_fed = 0;
+    QTimer m_feed;
 };
 
 } // namespace
@@ -108,18 +143,22 @@ QCoro::Task<> DiagnosticsSheet::load() {
     QPointer<DiagnosticsSheet> self(this);
     m_loading = true;
     updateView();
-    const auto read = co_await SheetParts::attempt(AgentClient::shared().printerDiagnostics(m_printer.uid));
+    // Tied to the sheet: closing it hangs up instead of leaving the report to arrive for nobody.
+    const auto read =
+        co_await SheetParts::attempt(AgentClient::shared().printerDiagnostics(m_printer.uid, this));
     if (!self)
         co_return;
     if (read.value) {
         m_report = *read.value;
-        static_cast<ReportView*>(m_reportView)->setReport(m_report);
         m_loadError.reset();
     } else {
         m_loadError = read.error; // the report keeps what it had
     }
     m_loading = false;
     updateView();
+    // Once the box is shown: the view sizes its scroll bar by what it can show.
+    if (read.value)
+        static_cast<ReportView*>(m_reportView)->setReport(m_report);
 }
 
 void DiagnosticsSheet::updateView() {

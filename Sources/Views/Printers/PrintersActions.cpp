@@ -3,12 +3,12 @@
 #include "PrintersView.h"
 
 #include "AgentClient.h"
+#include "PreciseSleep.h"
 #include "PrinterListRow.h"
 #include "Seams.h"
 #include "Symbols.h"
 #include "Widgets.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -170,14 +170,14 @@ QCoro::Task<> PrintersView::runCalibrate(PrinterDTO printer) {
 }
 
 QCoro::Task<> PrintersView::clearFlashLater(QPointer<PrintersView> view, QString uid) {
-    co_await QCoro::sleepFor(flashDuration());
+    co_await preciseSleep(flashDuration());
     // Only the uid is compared: a newer message for the same printer is cleared early as well.
     if (view && view->m_calibrateFlash && view->m_calibrateFlash->uid == uid)
         view->setCalibrateFlash(std::nullopt);
 }
 
 QCoro::Task<> PrintersView::rereadAfterCalibration(QPointer<DimsStore> store, QString uid) {
-    co_await QCoro::sleepFor(rereadDelay());
+    co_await preciseSleep(rereadDelay());
     if (!store)
         co_return;
     store->removeDims(uid);

@@ -1,0 +1,298 @@
+#include "LazyList.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace Tk {
+
+namespace {
+
+// Spare rows kept beyond those in view, so that scrolling back and forth makes no new rows.
+constexpr std::size_t spareRows = 8;
+
+} // namespace
+
+LazyList::LazyList(MakeRow make, BindRow bind, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_make(std::move(make))
+    , m_bind(std::move(bind)) {
+    // Rows always take the list's width: text that does not fit is the row's to elide or wrap.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(20);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+LazyList::~LazyList() = default;
+
+void LazyList::setCount(int count) {
+    count = std::max(count, 0);
+    // Every item may be another one now: all rows are bound again and all heights measured anew.
+    for (const Built& b : m_built) {
+        b.widget->hide();
+        m_spare.push_back(b.widget);
+    }
+    m_built.clear();
+    m_heights.assign(std::size_t(count), -1);
+    m_measuredSum = 0;
+    m_measuredCount = 0;
+    m_topsDirty = true;
+    relayout();
+    updateGeometry();
+}
+
+void LazyList::rebind(int index) {
+    if (QWidget* w = row(index)) {
+        m_bind(w, index);
+        scheduleRelayout();
+    }
+}
+
+void LazyList::rebindAll() {
+    for (const Built& b : m_built)
+        m_bind(b.widget, b.index);
+    if (!m_built.empty())
+        scheduleRelayout();
+}
+
+QWidget* LazyList::row(int index) const {
+    for (const Built& b : m_built)
+        if (b.index == index)
+            return b.widget;
+    return nullptr;
+}
+
+int LazyList::indexOf(const QWidget* w) const {
+    for (const Built& b : m_built)
+        if (b.widget == w)
+            return b.index;
+    return -1;
+}
+
+QList<QWidget*> LazyList::builtRows() const {
+    QList<QWidget*> rows;
+    rows.reserve(qsizetype(m_built.size()));
+    for (const Built& b : m_built)
+        rows.append(b.widget);
+    return rows;
+}
+
+void LazyList::scrollToIndex(int index) {
+    if (index < 0 || index >= count())
+        return;
+    updateTops();
+    QScrollBar* bar = verticalScrollBar();
+    const qint64 top = m_tops[std::size_t(index)] + m_padding.top();
+    const qint64 bottom = m_tops[std::size_t(index) + 1] + m_padding.top();
+    const int view = viewport()->height();
+    if (top < bar->value())
+        bar->setValue(int(top));
+    else if (bottom > bar->value() + view)
+        bar->setValue(int(std::min(top, bottom - view)));
+}
+
+void LazyList::setPadding(QMargins padding) {
+    m_padding = padding;
+    relayout();
+    updateGeometry();
+}
+
+int LazyList::rowWidth() const {
+    return std::max(0, viewport()->width() - m_padding.left() - m_padding.right());
+}
+
+int LazyList::measure(QWidget* w) const {
+    const int width = rowWidth();
+    int h = w->hasHeightForWidth() ? w->heightForWidth(width) : -1;
+    if (h < 0)
+        h = w->sizeHint().height();
+    return std::clamp(h, std::max(w->minimumHeight(), 1), std::max(w->maximumHeight(), 1));
+}
+
+int LazyList::heightOf(int index) const {
+    const int h = m_heights[std::size_t(index)];
+    if (h >= 0)
+        return h;
+    if (m_measuredCount > 0)
+        return int(m_measuredSum / m_measuredCount);
+    return 2 * fontMetrics().height();
+}
+
+void LazyList::updateTops() const {
+    if (!m_topsDirty && m_tops.size() == m_heights.size() + 1)
+        return;
+    m_tops.resize(m_heights.size() + 1);
+    qint64 y = 0;
+    for (std::size_t i = 0; i < m_heights.size(); ++i) {
+        m_tops[i] = y;
+        y += heightOf(int(i));
+    }
+    m_tops.back() = y;
+    m_topsDirty = false;
+}
+
+qint64 LazyList::contentHeight() const {
+    updateTops();
+    return m_tops.back();
+}
+
+int LazyList::itemAt(qint64 y) const {
+    updateTops();
+    const auto it = std::upper_bound(m_tops.begin(), m_tops.end() - 1, y);
+    return std::clamp(int(it - m_tops.begin()) - 1, 0, std::max(count() - 1, 0));
+}
+
+QWidget* LazyList::take() {
+    if (!m_spare.empty()) {
+        QWidget* w = m_spare.back();
+        m_spare.pop_back();
+        return w;
+    }
+    QWidget* w = m_make();
+    w->setParent(viewport());
+    return w;
+}
+
+void LazyList::scheduleRelayout() {
+    if (m_relayoutPosted)
+        return;
+    m_relayoutPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_relayoutPosted = false;
+            relayout();
+        },
+        Qt::QueuedConnection);
+}
+
+// Builds the rows in view, measures them, and places them. A measured height that differs from the
+// estimate moves the rows below it and may change which rows are in view, so this repeats until the
+// heights in view hold (twice, usually).
+void LazyList::relayout() {
+    if (m_inRelayout)
+        return;
+    m_inRelayout = true;
+    const qint64 heightBefore = contentHeight();
+    QScrollBar* bar = verticalScrollBar();
+    const int width = rowWidth();
+    const int view = viewport()->height();
+    const bool showing = count() > 0 && view > 0 && width > 0;
+    const int scrolledTo = bar->value();
+    // A view scrolled to the end stays at the end while the rows there turn out taller or shorter than
+    // estimated: dragging the scroll bar down shows the last item.
+    const bool atEnd = scrolledTo > 0 && scrolledTo >= bar->maximum();
+
+    for (int pass = 0; pass < 8; ++pass) {
+        int first = 0, last = 0; // the items in view: [first, last)
+        if (showing) {
+            const qint64 end = contentHeight() + m_padding.bottom() - view;
+            const qint64 top = std::max<qint64>(0, atEnd ? end : bar->value() - m_padding.top());
+            first = last = itemAt(top);
+            while (last < count() && m_tops[std::size_t(last)] < top + view)
+                ++last;
+        }
+        // Rows out of view rest as spares, ready for the items coming into view.
+        std::vector<Built> inView;
+        for (const Built& b : m_built) {
+            if (b.index >= first && b.index < last) {
+                inView.push_back(b);
+            } else {
+                b.widget->hide();
+                m_spare.push_back(b.widget);
+            }
+        }
+        m_built.clear();
+        bool changed = false;
+        for (int i = first; i < last; ++i) {
+            auto same =
+                std::find_if(inView.begin(), inView.end(), [i](const Built& b) { return b.index == i; });
+            QWidget* w = same != inView.end() ? same->widget : nullptr;
+            if (!w) {
+                w = take();
+                m_bind(w, i);
+            }
+            m_built.push_back({i, w});
+            const int h = measure(w);
+            int& known = m_heights[std::size_t(i)];
+            if (h != known) {
+                if (known < 0)
+                    ++m_measuredCount;
+                else
+                    m_measuredSum -= known;
+                m_measuredSum += h;
+                known = h;
+                m_topsDirty = true;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    while (m_spare.size() > spareRows) {
+        delete m_spare.back();
+        m_spare.pop_back();
+    }
+
+    const qint64 total = contentHeight() + m_padding.top() + m_padding.bottom();
+    bar->setPageStep(view);
+    bar->setRange(0, int(std::clamp<qint64>(total - view, 0, INT_MAX)));
+    if (atEnd)
+        bar->setValue(bar->maximum());
+    const int scroll = bar->value();
+    for (const Built& b : m_built) {
+        const qint64 y = m_padding.top() + m_tops[std::size_t(b.index)] - scroll;
+        b.widget->setGeometry(m_padding.left(), int(y), width, m_heights[std::size_t(b.index)]);
+        b.widget->show();
+    }
+    m_inRelayout = false;
+    if (heightBefore != contentHeight())
+        updateGeometry();
+    // A shorter content may have moved the view onto rows not built yet.
+    if (scroll != scrolledTo)
+        relayout();
+}
+
+void LazyList::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    relayout();
+}
+
+void LazyList::scrollContentsBy(int, int) {
+    relayout();
+}
+
+bool LazyList::viewportEvent(QEvent* e) {
+    // A row whose content changed asks its parent, the viewport, for a new layout.
+    if (e->type() == QEvent::LayoutRequest) {
+        scheduleRelayout();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+QSize LazyList::sizeHint() const {
+    int width = 0;
+    for (const Built& b : m_built)
+        width = std::max(width, b.widget->sizeHint().width());
+    const int frame = 2 * frameWidth();
+    const qint64 height = contentHeight() + m_padding.top() + m_padding.bottom() + frame;
+    return QSize(width + m_padding.left() + m_padding.right() + frame,
+                 int(std::min<qint64>(height, QWIDGETSIZE_MAX)));
+}
+
+QSize LazyList::minimumSizeHint() const {
+    int width = 0;
+    for (const Built& b : m_built)
+        width = std::max(width, b.widget->minimumSizeHint().width());
+    const int frame = 2 * frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const qint64 first = count() > 0 ? heightOf(0) : 0;
+    return QSize(width + m_padding.left() + m_padding.right() + frame + bar,
+                 int(std::min(first, contentHeight())) + m_padding.top() + m_padding.bottom() + frame);
+}
+
+} // namespace Tk

@@ -1,0 +1,119 @@
+#include "LazyList.h"
+#include "TextLabels.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Tk;
+
+namespace {
+
+// A row of one wrapping label; its item's text is "item N", made long for every tenth item.
+class TextRow : public QWidget {
+public:
+    TextRow() {
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(0, 2, 0, 2);
+        label = new WrapLabel;
+        v->addWidget(label);
+    }
+    WrapLabel* label;
+};
+
+struct Fixture {
+    QStringList items;
+    int made = 0;
+    int binds = 0;
+    LazyList list;
+
+    explicit Fixture(int count)
+        : list(
+              [this] {
+                  ++made;
+                  return new TextRow;
+              },
+              [this](QWidget* row, int i) {
+                  ++binds;
+                  static_cast<TextRow*>(row)->label->setText(items[i]);
+              }) {
+        for (int i = 0; i < count; ++i)
+            items << (i % 10 == 9 ? QStringLiteral("item %1 ").arg(i).repeated(40)
+                                  : QStringLiteral("item %1").arg(i));
+        list.resize(300, 400);
+        list.show();
+        list.setCount(count);
+    }
+    QString textOf(QWidget* row) const { return static_cast<TextRow*>(row)->label->text(); }
+};
+
+} // namespace
+
+class TestLazyList : public QObject {
+    Q_OBJECT
+private slots:
+    void onlyTheRowsInViewExist() {
+        Fixture f(100000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+        const QList<QWidget*> rows = f.list.builtRows();
+        QVERIFY(!rows.isEmpty());
+        QVERIFY2(rows.size() < 40, qPrintable(QString::number(rows.size())));
+        QVERIFY(f.made < 60);
+        // Rows sit one under the other from the top, each as tall as its text needs at the list's width.
+        QCOMPARE(f.textOf(rows.first()), QStringLiteral("item 0"));
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(f.list.indexOf(rows[i]), i);
+            QCOMPARE(f.textOf(rows[i]), f.items[i]);
+            QCOMPARE(rows[i]->height(), rows[i]->heightForWidth(rows[i]->width()));
+            if (i > 0)
+                QCOMPARE(rows[i]->y(), rows[i - 1]->geometry().bottom() + 1);
+        }
+        QVERIFY(rows.last()->geometry().bottom() >= f.list.viewport()->height() - 1);
+    }
+
+    void scrollingReusesRows() {
+        Fixture f(100000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+        const int made = f.made;
+        f.list.verticalScrollBar()->setValue(f.list.verticalScrollBar()->maximum());
+        QTRY_VERIFY(f.list.row(99999) != nullptr);
+        QCOMPARE(f.textOf(f.list.row(99999)), f.items[99999]);
+        QVERIFY(f.list.row(0) == nullptr);
+        QVERIFY(f.made < made + 10);
+        f.list.scrollToIndex(500);
+        QVERIFY(f.list.row(500) != nullptr);
+        QCOMPARE(f.textOf(f.list.row(500)), f.items[500]);
+        QVERIFY(f.list.row(500)->isVisible());
+    }
+
+    void aChangedItemIsMeasuredAgain() {
+        Fixture f(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+        QWidget* second = f.list.row(1);
+        QVERIFY(second);
+        const int before = second->height();
+        f.items[1] = QStringLiteral("now much longer ").repeated(30);
+        f.list.rebind(1);
+        QTRY_VERIFY(second->height() > 2 * before);
+        QCOMPARE(f.list.row(2)->y(), second->geometry().bottom() + 1);
+        // The list asks for the height of all its rows, so a short list hugs its content.
+        QCOMPARE(f.list.sizeHint().height(),
+                 f.list.row(2)->geometry().bottom() + 1 + 2 * f.list.frameWidth());
+    }
+
+    void newItemsReplaceTheRows() {
+        Fixture f(50);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+        f.list.verticalScrollBar()->setValue(f.list.verticalScrollBar()->maximum());
+        f.items = {QStringLiteral("only")};
+        f.list.setCount(1);
+        QCOMPARE(f.list.builtRows().size(), 1);
+        QCOMPARE(f.textOf(f.list.row(0)), QStringLiteral("only"));
+        QCOMPARE(f.list.verticalScrollBar()->value(), 0);
+        f.list.setCount(0);
+        QVERIFY(f.list.builtRows().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLazyList)
+#include "tst_lazylist.moc"

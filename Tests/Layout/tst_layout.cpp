@@ -241,10 +241,8 @@ class TestLayout : public QObject {
         Tk::SheetFrame* sheet = shownSheet();
         if (!sheet)
             return nullptr;
-        if (s == State::Loading) {
-            QTest::qWaitFor([&] { return sim->heldCount() > 0; });
-            return sheet;
-        }
+        if (s == State::Loading)
+            return QTest::qWaitFor([&] { return sim->heldCount() > 0; }) ? sheet : nullptr;
         if (t == Target::AddPrinter)
             return driveAddSheet(sheet, s, results, c) ? sheet : nullptr;
         const auto loaded = [&] {

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -61,6 +62,23 @@ ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
 
     syncSidebar();
     showScreen();
+}
+
+// A window's minimum knows nothing of wrapped lines, which need more height the narrower they are: the
+// screen is asked for its minimum height at the detail column's present width, so that wrapped text
+// never squeezes what lies below it (a list keeps its own minimum height).
+QSize ContentView::minimumSizeHint() const {
+    QSize least = QWidget::minimumSizeHint();
+    QLayout* screen = m_screen ? m_screen->layout() : nullptr;
+    if (screen && m_detail->isVisible() && screen->hasHeightForWidth())
+        least.setHeight(std::max(least.height(), screen->totalMinimumHeightForWidth(m_detail->width())));
+    return least.expandedTo(floorSize());
+}
+
+void ContentView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width())
+        updateGeometry(); // the minimum height follows the width
 }
 
 void ContentView::setSelection(Tab tab) {

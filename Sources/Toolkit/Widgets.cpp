@@ -2,6 +2,7 @@
 
 #include "Widgets.h"
 
+#include "AgentText.h"
 #include "SerialPaint.h"
 #include "Symbols.h"
 
@@ -145,9 +146,8 @@ GroupBox::GroupBox(const QString& title, QWidget* parent)
 
 GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
     auto* box = new GroupBox(title, parent);
-    auto* text = label(message, TextStyle::Callout, Weight::Regular, Color::Secondary);
+    auto* text = wrapLabel(shownText(message), TextStyle::Callout, Weight::Regular, Color::Secondary);
     text->setObjectName(QStringLiteral("errorText"));
-    text->setWordWrap(true);
     makeSelectable(text);
     box->content()->addWidget(text);
     return box;
@@ -169,9 +169,7 @@ GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* par
 // --- Pill ---
 
 Pill::Pill(const QString& text, const QColor& tint, QWidget* parent)
-    : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setText(text);
+    : ElidedLabel(text, parent) {
     setFont(Tk::font(TextStyle::Caption, Weight::Semibold));
     setAlignment(Qt::AlignCenter);
     setContentsMargins(8, 2, 8, 2);
@@ -210,7 +208,7 @@ void Pill::paintEvent(QPaintEvent* e) {
         const qreal radius = m_cornerRadius < 0 ? r.height() / 2 : m_cornerRadius;
         p.drawRoundedRect(r, radius, radius);
     }
-    QLabel::paintEvent(e);
+    ElidedLabel::paintEvent(e);
 }
 
 // --- Divider ---

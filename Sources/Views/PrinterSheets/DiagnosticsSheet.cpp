@@ -109,10 +109,7 @@ DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
     body()->addWidget(m_loadingRow);
 
-    m_errorLabel = Tk::label(QString(), Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Red);
-    m_errorLabel->setObjectName(QStringLiteral("loadError"));
-    m_errorLabel->setWordWrap(true);
-    Tk::makeSelectable(m_errorLabel);
+    m_errorLabel = SheetParts::errorLine(QStringLiteral("loadError"), Tk::TextStyle::Body);
     body()->addWidget(m_errorLabel);
 
     auto* report = new ReportView;
@@ -166,8 +163,7 @@ QCoro::Task<> DiagnosticsSheet::load() {
 
 void DiagnosticsSheet::updateView() {
     m_loadingRow->setVisible(m_loading);
-    m_errorLabel->setVisible(!m_loading && m_loadError.has_value());
-    m_errorLabel->setText(m_loadError.value_or(QString()));
+    SheetParts::showError(m_errorLabel, m_loading ? std::nullopt : m_loadError);
     m_reportPanel->setVisible(!m_loading && !m_loadError);
     m_copy->setEnabled(!m_loading && !m_report.isEmpty());
 }

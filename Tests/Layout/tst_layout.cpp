@@ -133,14 +133,10 @@ bool reworkPending(Target t, State s, Content c) {
     if (c == Content::Normal)
         return false;
     switch (t) {
-    case Target::Status:     // long identity values widen the screen (horizontal scroll bar)
     case Target::Domains:    // origin rows: origin and source pill unbounded, origin cut
     case Target::Printers:   // printer rows: name and status lines unbounded, rows wider than the list
     case Target::TestPrints: // printer rows of the control bar: names unbounded and cut
-    case Target::About:      // long versions widen the screen (horizontal scroll bar)
         return s == State::Loaded;
-    case Target::Logs: // the failure box is given the error text unbounded
-        return s == State::Failed;
     default:
         return false;
     }

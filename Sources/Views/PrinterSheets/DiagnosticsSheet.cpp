@@ -1,6 +1,7 @@
 #include "DiagnosticsSheet.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "GlassPanel.h"
 #include "Seams.h"
 #include "SheetParts.h"
@@ -65,10 +66,13 @@ protected:
 
 private:
     void feed() {
-        const qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
+        qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
+        if (m_fed + piece < m_pending.size() && m_pending.at(m_fed + piece - 1).isHighSurrogate())
+            --piece; // a character's two halves go in together
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(m_pending.mid(m_fed, piece));
+        // Shown whole, but with its direction marks visible; the copy button copies the report as received.
+        end.insertText(shownText(m_pending.mid(m_fed, piece), piece));
         m_fed += piece;
         if (m_fed >= m_pending.size()) {
             m_feed.stop();

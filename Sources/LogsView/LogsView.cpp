@@ -1,6 +1,7 @@
 #include "LogsView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "LogsModel.h"
 #include "PreciseSleep.h"
 #include "Seams.h"
@@ -281,7 +282,7 @@ void LogsView::updateList() {
 void LogsView::updateChrome() {
     m_content->setCurrentIndex(m_loadError ? 0 : 1);
     if (m_loadError)
-        m_errorText->setText(*m_loadError);
+        m_errorText->setText(shownText(*m_loadError));
     m_count->setText(
         m_visibleCount > 0
             ? QStringLiteral("Showing %1 of %2 entries").arg(m_visibleCount).arg(m_entries.size())

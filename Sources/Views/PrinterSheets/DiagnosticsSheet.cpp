@@ -1,6 +1,7 @@
 #include "DiagnosticsSheet.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "GlassPanel.h"
 #include "Seams.h"
 #include "SheetParts.h"
@@ -65,10 +66,13 @@ protected:
 
 private:
     void feed() {
-        const qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
+        qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
+        if (m_fed + piece < m_pending.size() && m_pending.at(m_fed + piece - 1).isHighSurrogate())
+            --piece; // a character's two halves go in together
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(m_pending.mid(m_fed, piece));
+        // Shown whole, but with its direction marks visible; the copy button copies the report as received.
+        end.insertText(shownText(m_pending.mid(m_fed, piece), piece));
         m_fed += piece;
         if (m_fed >= m_pending.size()) {
             m_feed.stop();
@@ -109,10 +113,7 @@ DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
     body()->addWidget(m_loadingRow);
 
-    m_errorLabel = Tk::label(QString(), Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Red);
-    m_errorLabel->setObjectName(QStringLiteral("loadError"));
-    m_errorLabel->setWordWrap(true);
-    Tk::makeSelectable(m_errorLabel);
+    m_errorLabel = SheetParts::errorLine(QStringLiteral("loadError"), Tk::TextStyle::Body);
     body()->addWidget(m_errorLabel);
 
     auto* report = new ReportView;
@@ -166,8 +167,7 @@ QCoro::Task<> DiagnosticsSheet::load() {
 
 void DiagnosticsSheet::updateView() {
     m_loadingRow->setVisible(m_loading);
-    m_errorLabel->setVisible(!m_loading && m_loadError.has_value());
-    m_errorLabel->setText(m_loadError.value_or(QString()));
+    SheetParts::showError(m_errorLabel, m_loading ? std::nullopt : m_loadError);
     m_reportPanel->setVisible(!m_loading && !m_loadError);
     m_copy->setEnabled(!m_loading && !m_report.isEmpty());
 }

@@ -1,10 +1,15 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
+#include "AgentText.h"
 #include "DomainsView.h"
+#include "LazyList.h"
 #include "OriginRow.h"
 #include "TestSupport.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -39,8 +44,9 @@ class TestDomains : public QObject {
     template <class T = QWidget> static T* child(QObject* parent, const char* name) {
         return parent->findChild<T*>(QLatin1String(name));
     }
+    // The rows the list has built: those in view.
     static QList<QWidget*> rows(DomainsView& view) {
-        return view.findChildren<QWidget*>(QStringLiteral("originRow"));
+        return view.findChild<Tk::LazyList*>(QStringLiteral("originRows"))->builtRows();
     }
     static Tk::BusyButton* revokeButton(QWidget* row) { return child<Tk::BusyButton>(row, "revokeButton"); }
     static Tk::ConfirmationDialog* dialog(DomainsView& view) {
@@ -201,17 +207,55 @@ private slots:
         QCOMPARE(rows(*view).size(), 1);
     }
 
-    void shortcuts() {
+    // Ctrl+Return adds wherever the focus is in the screen, also after an add has come and gone. The
+    // key goes where a real one would: to the focused widget.
+    void addShortcutWhereverTheFocusIs_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("refresh button") << "refresh";
+        QTest::newRow("list background clicked") << "background";
+        QTest::newRow("origin text clicked") << "origin";
+        QTest::newRow("tabbed into the list") << "tab";
+    }
+    void addShortcutWhereverTheFocusIs() {
+        QFETCH(QString, focus);
+        sim->origins = {origin("https://a.example")};
         auto view = openScreen();
         view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(view.get()));
         auto* field = child<QLineEdit>(view.get(), "originField");
-        field->setText("https://shop.example");
-        // Ctrl+Return adds wherever the focus is.
-        child(view.get(), "refreshButton")->setFocus();
-        QTest::keyClick(view.get(), Qt::Key_Return, Qt::ControlModifier);
-        QTRY_COMPARE(rows(*view).size(), 1);
+        field->setFocus();
+        QTest::keyClicks(field, "https://first.example");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(rows(*view).size(), 2);
+        QTest::keyClicks(field, "https://shop.example");
 
+        QWidget* list = child(view.get(), "originList");
+        if (focus == "refresh") {
+            child(view.get(), "refreshButton")->setFocus();
+        } else if (focus == "background") {
+            auto* area = list->findChild<QAbstractScrollArea*>();
+            QWidget* viewport = area ? area->viewport() : list;
+            QTest::mouseClick(viewport, Qt::LeftButton, {},
+                              QPoint(viewport->width() / 2, viewport->height() - 4));
+        } else if (focus == "origin") {
+            QTest::mouseClick(child(rows(*view).first(), "originLabel"), Qt::LeftButton, {}, QPoint(4, 4));
+        } else {
+            for (int i = 0; i < 10 && !list->isAncestorOf(QApplication::focusWidget()); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(list->isAncestorOf(QApplication::focusWidget()));
+        }
+        QVERIFY(QApplication::focusWidget() != field);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(),
+                        Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/approve")), 2);
+        QCOMPARE(lastApprovedBody(), QStringLiteral("https://shop.example"));
+        QTRY_COMPARE(rows(*view).size(), 3);
+    }
+
+    void refreshShortcut() {
+        auto view = openScreen();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
         const int loads = sim->count(QStringLiteral("/__origins"));
         QTest::keyClick(view.get(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE(sim->count(QStringLiteral("/__origins")), loads + 1);
@@ -235,18 +279,87 @@ private slots:
                                  << "BROWSER-EXT" << Tk::Color::Gray;
         QTest::newRow("empty") << ""
                                << "" << Tk::Color::Gray;
+        QTest::newRow("longer than the column: shown whole") << "weird-source-name"
+                                                             << "WEIRD-SOURCE-NAME" << Tk::Color::Gray;
+        QTest::newRow("far too long: elided at its end")
+            << QString(80, 'x') << QString(80, 'X') << Tk::Color::Gray;
+        QTest::newRow("bidi control marked") << u"cli‮"_qs << u"CLI�"_qs << Tk::Color::Gray;
     }
     void badges() {
         QFETCH(QString, source);
         QFETCH(QString, text);
         QFETCH(Tk::Color, color);
-        sim->origins = {origin("https://a.example", source)};
+        sim->origins = {origin("https://a.example", source), origin("https://b.example", "cli")};
         auto view = openScreen();
-        QCOMPARE(rows(*view).size(), 1);
+        QCOMPARE(rows(*view).size(), 2);
         auto* badge = child<Tk::Pill>(rows(*view).first(), "sourceBadge");
         QTRY_VERIFY(badge->isVisible());
-        QCOMPARE(badge->text(), text);
         QCOMPARE(badge->tint(), Tk::color(color));
+        // The badge shows its own text from its start: whole, or elided at its end with the whole text
+        // in its tooltip. It is never squeezed or cut by its column.
+        if (badge->text().endsWith(QChar(0x2026))) {
+            QVERIFY(text.startsWith(badge->text().chopped(1)));
+            QCOMPARE(badge->toolTip(), text);
+        } else {
+            QCOMPARE(badge->text(), text);
+        }
+        QVERIFY(badge->width() >= badge->sizeHint().width());
+        QVERIFY(badge->parentWidget()->rect().contains(badge->geometry()));
+        // Every row's badge column is as wide, so the origins line up.
+        QCOMPARE(rows(*view).at(0)->findChild<QLabel*>(QStringLiteral("originLabel"))->x(),
+                 rows(*view).at(1)->findChild<QLabel*>(QStringLiteral("originLabel"))->x());
+    }
+
+    // An origin the agent sent is shown through its own bidi marks, which cannot reorder it; what is
+    // sent back to the agent is the origin as it came, byte for byte.
+    void bidiControlsShowMarkedAndRevokeSendsTheExactOrigin_data() {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("override after the host")
+            << u"https://shop.example.com‮"_qs << u"https://shop.example.com�"_qs;
+        QTest::newRow("reads as another site")
+            << u"https://‮elpmaxe.live"_qs << u"https://�elpmaxe.live"_qs;
+        QTest::newRow("isolate and mark") << u"https://⁧a.example⁩‏"_qs << u"https://�a.example��"_qs;
+    }
+    void bidiControlsShowMarkedAndRevokeSendsTheExactOrigin() {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        sim->origins = {origin(sent)};
+        auto view = openScreen();
+        QCOMPARE(child<QLabel>(rows(*view).first(), "originLabel")->text(), shown);
+
+        QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
+        QTRY_VERIFY(dialog(*view));
+        QCOMPARE(dialog(*view)->windowTitle(), QStringLiteral("Revoke ") + shown + QStringLiteral("?"));
+        QCOMPARE(child<QLabel>(dialog(*view), "confirmTitle")->text(), dialog(*view)->windowTitle());
+        QCOMPARE(child<QLabel>(dialog(*view), "confirmMessage")->text(),
+                 shown +
+                     QStringLiteral(" will be asked for permission again the next time it tries to print."));
+
+        QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
+        const QByteArray body = sim->requests(QStringLiteral("/__origins/revoke")).first().body;
+        QCOMPARE(QJsonDocument::fromJson(body)["origin"].toString(), sent);
+        QVERIFY(body.contains(sent.toUtf8()));
+        QTRY_VERIFY(child(view.get(), "emptyBox")->isVisible());
+    }
+
+    // A long origin is elided at its end within its row and never widens the screen; its whole text
+    // is in the tooltip.
+    void longOriginIsElided() {
+        const QString longOrigin =
+            QStringLiteral("https://") + QString(3000, 'a') + QStringLiteral(".example");
+        sim->origins = {origin(longOrigin), origin("https://b.example")};
+        auto view = openScreen();
+        QVERIFY(view->minimumSizeHint().width() < 720);
+        auto* label = rows(*view).first()->findChild<Tk::ElidedLabel*>(QStringLiteral("originLabel"));
+        QVERIFY(label);
+        QVERIFY(label->isElided());
+        QVERIFY(label->shownLine().endsWith(QChar(0x2026)));
+        QVERIFY(label->shownLine().startsWith(QStringLiteral("https://aaa")));
+        QVERIFY(label->geometry().right() < child(rows(*view).first(), "revokeButton")->x());
+        QCOMPARE(label->text(), shownText(longOrigin));
+        QVERIFY(!rows(*view).at(1)->findChild<Tk::ElidedLabel*>(QStringLiteral("originLabel"))->isElided());
     }
 
     void approvalTimes_data() {
@@ -341,6 +454,32 @@ private slots:
         QCOMPARE(label->text(), markup);
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(child<QLabel>(rows(*view).first(), "sourceBadge")->textFormat(), Qt::PlainText);
+    }
+
+    // Only the rows in view exist, whatever the list's length; a row scrolled to shows its own entry
+    // and revokes it.
+    void longListBuildsOnlyTheRowsInView() {
+        sim->addGeneratedOrigins(100000);
+        auto view = openScreen();
+        auto* list = view->findChild<Tk::LazyList*>(QStringLiteral("originRows"));
+        QTRY_COMPARE(list->count(), 100000);
+        QVERIFY(!rows(*view).isEmpty());
+        QVERIFY(rows(*view).size() < 40);
+        QVERIFY(view->findChildren<OriginRow*>().size() < 60);
+
+        list->scrollToIndex(99999);
+        QTRY_VERIFY(list->row(99999));
+        QWidget* last = list->row(99999);
+        QCOMPARE(child<QLabel>(last, "originLabel")->text(), sim->origins.last().origin);
+        QTest::mouseClick(revokeButton(last), Qt::LeftButton);
+        QTRY_VERIFY(dialog(*view));
+        QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
+        QCOMPARE(
+            QJsonDocument::fromJson(sim->requests(QStringLiteral("/__origins/revoke")).first().body)["origin"]
+                .toString(),
+            QStringLiteral("https://site-100000.example.com"));
+        QTRY_COMPARE(list->count(), 99999);
     }
 
     void destroyedWhileRequestsAreHeld() {

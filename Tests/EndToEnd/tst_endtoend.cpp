@@ -95,6 +95,14 @@ class TestEndToEnd : public QObject {
     }
 
     QWidget* screen() const { return app->contentView()->currentScreen(); }
+    // The approved sites shown: a list keeps a few rows aside, hidden, for the items that scroll in.
+    QList<QWidget*> originRows() const {
+        QList<QWidget*> shown;
+        for (QWidget* row : screen()->findChildren<QWidget*>("originRow"))
+            if (row->isVisibleTo(screen()))
+                shown << row;
+        return shown;
+    }
     template <class T> T* view() const { return qobject_cast<T*>(screen()); }
     QWidget* printerRow(const QString& uid) const {
         return screen()->findChild<QWidget*>(QStringLiteral("printerRow:") + uid);
@@ -181,11 +189,11 @@ private slots:
             Mark mark(sim);
             openSection(Tab::domains);
             QTRY_VERIFY(mark.received("GET", "/__origins"));
-            QTRY_COMPARE(screen()->findChildren<QWidget*>("originRow").size(), sim.origins.size());
+            QTRY_COMPARE(originRows().size(), sim.origins.size());
         }
         const QString site = QStringLiteral("https://walk.example");
         const auto siteRow = [&]() -> QWidget* {
-            for (QWidget* row : screen()->findChildren<QWidget*>("originRow"))
+            for (QWidget* row : originRows())
                 if (auto* label = row->findChild<QLabel*>("originLabel"); label && label->text() == site)
                     return row;
             return nullptr;

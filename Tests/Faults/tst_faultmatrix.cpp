@@ -208,6 +208,12 @@ bool busy(Target t, QWidget* w) {
     Q_UNREACHABLE();
 }
 
+// How many rows of that name the screen shows: a list keeps a few more aside, hidden.
+qsizetype shownRows(QWidget* w, const QString& name) {
+    const QList<QWidget*> rows = w->findChildren<QWidget*>(name);
+    return std::count_if(rows.cbegin(), rows.cend(), [w](QWidget* row) { return row->isVisibleTo(w); });
+}
+
 // The screen shows what the stand-in answers.
 bool works(Target t, QWidget* w, const AgentSim& sim) {
     switch (t) {
@@ -218,8 +224,7 @@ bool works(Target t, QWidget* w, const AgentSim& sim) {
     case Target::StatusAutostart:
         return static_cast<StatusView*>(w)->autostart() == sim.autostartState;
     case Target::Domains:
-        return w->findChildren<QWidget*>(QStringLiteral("originRow")).size() == sim.origins.size() &&
-               !errorShown(t, w);
+        return shownRows(w, QStringLiteral("originRow")) == sim.origins.size() && !errorShown(t, w);
     case Target::About:
         return child<QLabel>(w, "agentVersionValue")->text() == sim.info.value("agentVersion").toString();
     case Target::Printers: {

@@ -133,9 +133,7 @@ bool reworkPending(Target t, State s, Content c) {
     if (c == Content::Normal)
         return false;
     switch (t) {
-    case Target::Domains:    // origin rows: origin and source pill unbounded, origin cut
-    case Target::Printers:   // printer rows: name and status lines unbounded, rows wider than the list
-    case Target::TestPrints: // printer rows of the control bar: names unbounded and cut
+    case Target::Printers: // printer rows: name and status lines unbounded, rows wider than the list
         return s == State::Loaded;
     default:
         return false;

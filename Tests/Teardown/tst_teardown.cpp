@@ -62,6 +62,14 @@ struct Fx {
             QTest::mouseClick(b, Qt::LeftButton);
     }
     QWidget* printerRow(const QString& uid) { return child(screen, QStringLiteral("printerRow:") + uid); }
+    // The approved sites shown: a list keeps a few rows aside, hidden, for the items that scroll in.
+    QList<QWidget*> originRows() const {
+        QList<QWidget*> shown;
+        for (QWidget* row : screen->findChildren<QWidget*>(QStringLiteral("originRow")))
+            if (row->isVisibleTo(screen))
+                shown << row;
+        return shown;
+    }
 
     // The whole window, showing `tab` from the start (as a deep link at launch would).
     void start(Tab tab) {
@@ -230,8 +238,7 @@ QList<Case> cases() {
     // Approved sites
     const auto domainsLoaded = [](Fx& f) {
         f.start(Tab::domains);
-        waitFor([&] { return f.screen->findChildren<QWidget*>("originRow").size() == f.sim.origins.size(); },
-                "the approved sites");
+        waitFor([&] { return f.originRows().size() == f.sim.origins.size(); }, "the approved sites");
     };
     c.append({"domains load", "/__origins", true, startOn(Tab::domains), {}});
     c.append({"domains add origin", "/__origins/approve", false, domainsLoaded,
@@ -247,7 +254,7 @@ QList<Case> cases() {
     c.append({"domains revoke origin", "/__origins/revoke", false, domainsLoaded,
               [](Fx& f) {
                   f.before = int(f.sim.origins.size());
-                  f.click(f.screen->findChildren<QWidget*>("originRow").first(), "revokeButton");
+                  f.click(f.originRows().first(), "revokeButton");
                   f.click(f.child<Tk::ConfirmationDialog>(f.screen, "confirmDialog"), "confirmButton");
               },
               [](Fx& f, Close) { QTRY_COMPARE(int(f.sim.origins.size()), f.before - 1); }});

@@ -7,8 +7,10 @@
 #include "AgentSim.h"
 #include "DemoRow.h"
 #include "DimsStore.h"
+#include "LazyList.h"
 #include "PrinterRow.h"
 #include "TestPrintsView.h"
+#include "Widgets.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,18 +51,38 @@ struct TestPrintsFixture {
     }
     bool waitIdle() {
         QTest::qWaitFor([&] { return !view->loading; }, 10000);
+        // A list shown for the first time builds its rows once it is laid out, a turn of the event
+        // loop later.
+        QTest::qWaitFor([&] { return laidOut("printerRows") && laidOut("demoList"); }, 10000);
         return !view->loading;
     }
+    // The list shows rows down to its bottom, or down to its last item.
+    bool laidOut(const char* list) const {
+        auto* l = view->findChild<Tk::LazyList*>(QLatin1String(list));
+        if (!l->isVisibleTo(view.get()) || l->count() == 0)
+            return true;
+        const QList<QWidget*> built = l->builtRows();
+        return !built.isEmpty() && (l->indexOf(built.last()) == l->count() - 1 ||
+                                    built.last()->geometry().bottom() >= l->viewport()->height() - 1);
+    }
 
+    // A list builds only the rows in view and keeps a few spare ones aside: a row is looked for among
+    // those it shows.
+    template <class Row> Row* builtRow(const char* list, const QString& name) const {
+        for (QWidget* w : view->findChild<Tk::LazyList*>(QLatin1String(list))->builtRows())
+            if (w->objectName() == name)
+                return static_cast<Row*>(w);
+        return nullptr;
+    }
     DemoRow* row(const QString& id) const {
-        return view->findChild<DemoRow*>(QStringLiteral("demoRow:") + id);
+        return builtRow<DemoRow>("demoList", QStringLiteral("demoRow:") + id);
     }
     QPushButton* printButton(const QString& id) const {
         DemoRow* r = row(id);
         return r ? r->printButton() : nullptr;
     }
     PrinterRow* printerRow(const QString& uid) const {
-        return view->findChild<PrinterRow*>(QStringLiteral("printerRow:") + uid);
+        return builtRow<PrinterRow>("printerRows", QStringLiteral("printerRow:") + uid);
     }
     QWidget* shown(const char* name) const { return view->findChild<QWidget*>(QLatin1String(name)); }
     bool showing(const char* name) const {

@@ -5,6 +5,7 @@
 
 #include "QualityPresets.h"
 #include "Style.h"
+#include "TextLabels.h"
 
 #include <QLabel>
 
@@ -149,6 +150,21 @@ private slots:
         QCOMPARE(drawnColor(f.printerRow("p2"), "connectionBadge"), Tk::color(Tk::Color(color)));
         QCOMPARE(f.printerRow("p2")->findChild<QLabel*>(QStringLiteral("printerName"))->text(),
                  QStringLiteral("Warehouse"));
+    }
+
+    // The list reuses its rows for the printers of a later reply: a row shows its new name whole when
+    // it fits, however long the name it showed before.
+    void reusedRowFitsItsNewName() {
+        TestPrintsFixture f;
+        f.sim.printers[0].name = QStringLiteral("P");
+        QVERIFY(f.showLoaded());
+        f.sim.printers[0].name = QStringLiteral("Generated Printer 10001");
+        f.sim.printers[0].uid = QStringLiteral("p3");
+        f.view->load();
+        QVERIFY(f.waitIdle());
+        auto* name = f.printerRow("p3")->findChild<Tk::ElidedLabel*>(QStringLiteral("printerName"));
+        QTRY_VERIFY(!name->isElided());
+        QCOMPARE(name->shownLine(), QStringLiteral("Generated Printer 10001"));
     }
 
     void selectedLook() {

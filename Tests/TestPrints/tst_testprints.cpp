@@ -2,6 +2,9 @@
 // printing sample labels with their row marks.
 
 #include "TestPrintsFixture.h"
+
+#include "AgentText.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QComboBox>
@@ -49,6 +52,9 @@ private slots:
         QVERIFY(f.view->loading);
         QVERIFY(f.showing("loadingRow"));
         QVERIFY(!f.view->findChild<QPushButton*>(QStringLiteral("refreshButton"))->isEnabled());
+        // No printer listed yet: the caption alone, with no empty room under it.
+        QVERIFY(f.showing("printerCaption"));
+        QVERIFY(!f.showing("printerRows"));
         QVERIFY(f.waitIdle());
 
         QCOMPARE(f.view->selectedPrinterUID, std::optional<QString>(QStringLiteral("p1")));
@@ -79,6 +85,7 @@ private slots:
         QVERIFY(!f.view->selectedPrinterUID);
         QVERIFY(f.view->findChildren<PrinterRow*>().isEmpty());
         QVERIFY(f.showing("printerCaption"));
+        QVERIFY(!f.showing("printerRows"));
         for (const char* id : {"shipping", "barcode", "text"})
             QVERIFY(f.view->rowDisabled(id));
     }
@@ -417,16 +424,60 @@ private slots:
         QCOMPARE(shownTip.toPlainText(), QStringLiteral("HTTP 500: <b>jam</b>"));
     }
 
+    // The agent's texts may be of any length: a label is given at most the bounded text, the name is
+    // elided at its end, the label texts wrap, and none of them widens the screen.
+    void longAgentTextsCannotWidenTheScreen_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("3,000 characters") << 3000;
+        QTest::newRow("a megabyte") << (1 << 20);
+    }
     void longAgentTextsCannotWidenTheScreen() {
+        QFETCH(int, length);
         TestPrintsFixture f;
-        f.sim.printers[1].name = QString(3000, 'W');
-        f.sim.demos[0].title = QString(3000, 'T');
-        f.sim.demos[1].description = QString(3000, 'D');
-        f.sim.demos[2].labelSize = QString(3000, 'S');
+        f.sim.printers[1].name = QString(length, 'W');
+        f.sim.printers[1].connection = QString(length, 'c');
+        f.sim.demos[0].title = QString(length, 'T');
+        f.sim.demos[1].description = QString(length, 'D');
+        f.sim.demos[2].labelSize = QString(length, 'S');
+        f.sim.setFault("/write", status(500, QByteArray(length, 'E'), 1));
         QVERIFY(f.showLoaded());
         QVERIFY(f.view->minimumSizeHint().width() < 600);
         QVERIFY(f.view->sizeHint().width() <= 900);
-        QCOMPARE(f.printerRow("p2")->findChild<QLabel*>(QStringLiteral("printerName"))->text().size(), 3000);
+        auto* name = f.printerRow("p2")->findChild<Tk::ElidedLabel*>(QStringLiteral("printerName"));
+        QCOMPARE(name->text(), shownText(f.sim.printers[1].name));
+        QVERIFY(name->isElided());
+
+        QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
+        QTRY_COMPARE(f.kind("shipping"), Kind::failed);
+        for (QLabel* l : f.view->findChildren<QLabel*>()) {
+            QVERIFY2(l->text().size() <= shownTextLimit + 1, qPrintable(l->objectName()));
+            QVERIFY2(l->toolTip().size() <= 2 * shownTextLimit, qPrintable(l->objectName()));
+        }
+    }
+
+    // Only the rows in view exist, whatever the lists' lengths; a row scrolled to shows its own label
+    // and prints it.
+    void longListsBuildOnlyTheRowsInView() {
+        TestPrintsFixture f;
+        f.sim.addGeneratedDemos(100000);
+        f.sim.addGeneratedPrinters(500);
+        QVERIFY(f.showLoaded());
+        auto* demos = f.view->findChild<Tk::LazyList*>(QStringLiteral("demoList"));
+        auto* printers = f.view->findChild<Tk::LazyList*>(QStringLiteral("printerRows"));
+        QCOMPARE(demos->count(), 100003);
+        QCOMPARE(printers->count(), 502);
+        QVERIFY(demos->builtRows().size() < 40);
+        QVERIFY(f.view->findChildren<DemoRow*>().size() < 60);
+        QVERIFY(printers->builtRows().size() < 10);
+        QVERIFY(f.view->findChildren<PrinterRow*>().size() < 30);
+
+        demos->scrollToIndex(100002);
+        QTRY_VERIFY(f.row("sample-100000"));
+        QCOMPARE(f.row("sample-100000")->findChild<QLabel*>(QStringLiteral("demoTitle"))->text(),
+                 QStringLiteral("Sample label 100000"));
+        QTest::mouseClick(f.printButton("sample-100000"), Qt::LeftButton);
+        QTRY_COMPARE(f.sim.count("/__demos/sample-100000"), 1);
+        QTRY_COMPARE(f.sim.count("/write"), 1);
     }
 
     void screenDestroyedMidRequest_data() {

@@ -36,6 +36,28 @@ private slots:
         QCOMPARE(l->shownLine(), name);
     }
 
+    // Laid out beside a stretch, a label gets exactly its size hint, and shows its text whole.
+    void elidedLabelGivenItsSizeHintShowsItWhole_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* text :
+             {"Generated Printer 10001", "Desk Label Printer", "Packing Station", "W", "iiiiiii"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+    void elidedLabelGivenItsSizeHintShowsItWhole() {
+        QFETCH(QString, text);
+        QWidget row;
+        auto* h = new QHBoxLayout(&row);
+        auto* l = elidedLabel(text, TextStyle::Body, Weight::Medium);
+        h->addWidget(l);
+        h->addStretch(1);
+        row.resize(600, 40);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QCOMPARE(l->width(), l->sizeHint().width());
+        QVERIFY(!l->isElided());
+        QCOMPARE(l->shownLine(), text);
+    }
+
     void elidedLabelKeepsOneLine() {
         ElidedLabel l(QStringLiteral("first\nsecond"));
         QCOMPARE(l.sizeHint().height(), l.fontMetrics().height());

@@ -150,6 +150,11 @@ public:
     void resetState();                    // back to the default demo state
     void setEmptyState();                 // no printers, demos, origins, logs
     void addGeneratedPrinters(int count); // count more printers of mixed kinds
+    void addGeneratedOrigins(int count);  // count more approved sites of every source
+    void addGeneratedDemos(int count);    // count more sample labels
+    // Every printer name, connection and summary, sample label text, origin and source made `length`
+    // characters long (one unbroken run after the text).
+    void lengthenTexts(qsizetype length);
     // Appends count ZPL packets, newest last, of mixed sources and sizes: every tenth is 16 KB and
     // marked truncated, some carry an origin or an error.
     void addGeneratedZplPackets(int count);

@@ -98,6 +98,18 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption printersOption(QStringLiteral("printers"),
                                             QStringLiteral("Add N generated printers."), QStringLiteral("N"),
                                             QStringLiteral("0"));
+    const QCommandLineOption originsOption(QStringLiteral("origins"),
+                                           QStringLiteral("Add N generated approved sites."),
+                                           QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption demosOption(QStringLiteral("demos"),
+                                         QStringLiteral("Add N generated sample labels."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption longTextsOption(
+        QStringLiteral("long-texts"),
+        QStringLiteral(
+            "Make every printer name, connection and summary, sample label text, origin and source "
+            "N characters long."),
+        QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption zplPacketsOption(QStringLiteral("zpl-packets"),
                                               QStringLiteral("Add N generated ZPL packets to the log."),
                                               QStringLiteral("N"), QStringLiteral("0"));
@@ -106,7 +118,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Serve N generated agent log lines, all of them whatever limit is asked for."),
         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, tokenOption, delayOption, failOption, faultOption, printersOption,
-                       zplPacketsOption, agentLinesOption});
+                       originsOption, demosOption, longTextsOption, zplPacketsOption, agentLinesOption});
     parser.process(app);
 
     const auto number = [&](const QCommandLineOption& option, int max) {
@@ -123,9 +135,15 @@ int main(int argc, char* argv[]) {
     const int extraPrinters = number(printersOption, 1000000);
     const int zplPackets = number(zplPacketsOption, 1000000);
     const int agentLines = number(agentLinesOption, 100000000);
+    const int extraOrigins = number(originsOption, 10000000);
+    const int extraDemos = number(demosOption, 10000000);
+    const int textLength = number(longTextsOption, 64 * 1024 * 1024);
 
     AgentSim sim;
     sim.addGeneratedPrinters(extraPrinters);
+    sim.addGeneratedOrigins(extraOrigins);
+    sim.addGeneratedDemos(extraDemos);
+    sim.lengthenTexts(textLength);
     sim.addGeneratedZplPackets(zplPackets);
     sim.generatedAgentLines = agentLines;
     sim.setDelay(std::chrono::milliseconds(delay));

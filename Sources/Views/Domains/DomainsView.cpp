@@ -1,15 +1,18 @@
 #include "DomainsView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
+#include "LazyList.h"
 #include "OriginRow.h"
 #include "Symbols.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -78,15 +81,22 @@ QWidget* DomainsView::buildAddBar() {
     m_addButton = new Tk::BusyButton(QStringLiteral("Add"), bar);
     m_addButton->setObjectName(QStringLiteral("addButton"));
     m_addButton->setIcon(Tk::symbol(QStringLiteral("plus")));
-    // A button shortcut works wherever the focus is in the window, and only while the button is enabled.
-    m_addButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     connect(m_addButton, &QPushButton::clicked, this, [this] { addOrigin(); });
+    // Ctrl+Return adds wherever the focus is in the window. It is the screen's own shortcut, not the
+    // button's: a button loses its shortcut to its text's mnemonic whenever its text is set again, as
+    // the spinner of every add does.
+    auto* addShortcut = new QShortcut(this);
+    addShortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addShortcut->setContext(Qt::WindowShortcut);
+    connect(addShortcut, &QShortcut::activated, this, [this] {
+        if (m_addButton->isEnabled())
+            addOrigin();
+    });
     row->addWidget(m_addButton);
     column->addLayout(row);
 
-    m_addError = Tk::label(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Red, bar);
+    m_addError = Tk::wrapLabel(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Red, bar);
     m_addError->setObjectName(QStringLiteral("addError"));
-    m_addError->setWordWrap(true);
     column->addWidget(m_addError);
     return bar;
 }
@@ -117,23 +127,26 @@ void DomainsView::buildMainArea(QVBoxLayout* layout) {
     m_emptyBox->setObjectName(QStringLiteral("emptyBox"));
     layout->addWidget(m_emptyBox);
 
-    // The list sits in the same rounded box as the screen's other boxes, and scrolls inside it.
+    // The list sits in the same rounded box as the screen's other boxes, and scrolls inside it. Only the
+    // rows in view exist, so a list of any length costs what a screenful costs.
     m_list = new Tk::GroupBox(QString(), this);
     m_list->setObjectName(QStringLiteral("originList"));
     m_list->setMinimumHeight(280);
-    auto* scroll = new QScrollArea(m_list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* rows = new QWidget(scroll);
-    m_rows = new QVBoxLayout(rows);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(6);
-    m_rows->addStretch();
-    scroll->setWidget(rows);
-    rows->setAutoFillBackground(false); // setWidget() turned it on; the box's fill shows through
-    m_list->content()->addWidget(scroll);
+    m_rows = new Tk::LazyList(
+        [this] {
+            auto* row = new OriginRow;
+            connect(row, &OriginRow::revokeRequested, this, &DomainsView::askToRevoke);
+            return row;
+        },
+        [this](QWidget* row, int index) {
+            static_cast<OriginRow*>(row)->bind(m_shownOrigins.at(index),
+                                               {m_shownRevoking, m_badgeColumn, index == 0});
+        },
+        m_list);
+    m_rows->setObjectName(QStringLiteral("originRows"));
+    m_rows->setFrameShape(QFrame::NoFrame);
+    m_rows->viewport()->setAutoFillBackground(false); // the box's fill shows through
+    m_list->content()->addWidget(m_rows);
     layout->addWidget(m_list, 1);
 
     // Keeps the other main-area pieces at the top; the list fills the height itself.
@@ -154,7 +167,7 @@ void DomainsView::render() {
         m_field->setText(newOrigin);
     m_addButton->setBusy(adding);
     m_addButton->setEnabled(!adding && !trimmedSpacesAndTabs(newOrigin).isEmpty());
-    m_addError->setText(addError.value_or(QString()));
+    m_addError->setText(shownText(addError.value_or(QString())));
     m_addError->setVisible(addError.has_value());
 
     // Exactly one piece of the main area shows; the first that applies wins.
@@ -164,7 +177,7 @@ void DomainsView::render() {
     const bool showList = !showLoading && !showError && !showEmpty;
     m_loadingRow->setVisible(showLoading);
     if (m_errorText)
-        m_errorText->setText(loadError.value_or(QString()));
+        m_errorText->setText(shownText(loadError.value_or(QString())));
     m_errorBox->setVisible(showError);
     m_emptyBox->setVisible(showEmpty);
     m_list->setVisible(showList);
@@ -172,41 +185,27 @@ void DomainsView::render() {
                                 showList ? QSizePolicy::Minimum : QSizePolicy::Expanding);
     layout()->invalidate();
 
-    if (origins != m_shownOrigins)
-        renderRows();
-    for (OriginRow* row : std::as_const(m_rowWidgets))
-        row->setRevoking(revoking);
-}
-
-void DomainsView::renderRows() {
-    m_rowWidgets.clear();
-    // Dividers sit between rows; everything but the final stretch is rebuilt.
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        delete item->widget();
-        delete item;
+    if (origins != m_shownOrigins) {
+        m_shownOrigins = origins;
+        m_shownRevoking = revoking;
+        m_badgeColumn = badgeColumnWidth(origins);
+        m_rows->setCount(int(origins.size()));
+    } else if (revoking != m_shownRevoking) {
+        m_shownRevoking = revoking;
+        m_rows->rebindAll();
     }
-    QWidget* container = m_rows->parentWidget();
-    for (const OriginEntry& entry : std::as_const(origins)) {
-        if (!m_rowWidgets.isEmpty()) {
-            m_rows->insertWidget(m_rows->count() - 1, new Tk::Divider(container));
-        }
-        auto* row = new OriginRow(entry, container);
-        connect(row, &OriginRow::revokeRequested, this, &DomainsView::askToRevoke);
-        m_rows->insertWidget(m_rows->count() - 1, row);
-        m_rowWidgets.append(row);
-    }
-    m_shownOrigins = origins;
 }
 
 void DomainsView::askToRevoke(const OriginEntry& entry) {
     if (m_dialog)
         m_dialog->close();
     pendingRevoke = entry;
+    // The dialog shows the origin as any agent text is shown; the revoke sends it as the agent sent it.
     const QString origin = entry.origin;
+    const QString shown = shownText(origin);
     m_dialog = new Tk::ConfirmationDialog(
-        this, QStringLiteral("Revoke ") + origin + QStringLiteral("?"),
-        origin + QStringLiteral(" will be asked for permission again the next time it tries to print."),
+        this, QStringLiteral("Revoke ") + shown + QStringLiteral("?"),
+        shown + QStringLiteral(" will be asked for permission again the next time it tries to print."),
         QStringLiteral("Revoke"), true, QStringLiteral("Cancel"));
     connect(m_dialog, &Tk::ConfirmationDialog::confirmed, this, [this, origin] { revoke(origin); });
     // However the dialog goes away, nothing waits for confirmation any more.

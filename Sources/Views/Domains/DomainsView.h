@@ -22,6 +22,7 @@ namespace Tk {
 class BusyButton;
 class ConfirmationDialog;
 class GroupBox;
+class LazyList;
 class ScreenHeader;
 } // namespace Tk
 
@@ -43,7 +44,6 @@ private:
     void buildMainArea(QVBoxLayout* layout);
     void askToRevoke(const OriginEntry& entry);
     void render();
-    void renderRows();
 
     // Screen state.
     QList<OriginEntry> origins;
@@ -66,9 +66,11 @@ private:
     QLabel* m_errorText;
     Tk::GroupBox* m_emptyBox;
     Tk::GroupBox* m_list;
-    QVBoxLayout* m_rows;
+    Tk::LazyList* m_rows;
     QSpacerItem* m_trailingSpace;
-    QList<OriginRow*> m_rowWidgets;
+    // What the list's rows are bound to: the list as last handed to it, and the revoke in flight.
     QList<OriginEntry> m_shownOrigins;
+    std::optional<QString> m_shownRevoking;
+    int m_badgeColumn = 0;
     QPointer<Tk::ConfirmationDialog> m_dialog;
 };

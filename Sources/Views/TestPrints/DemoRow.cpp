@@ -1,40 +1,36 @@
 #include "DemoRow.h"
 
+#include "AgentText.h"
 #include "Symbols.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
-DemoRow::DemoRow(const DemoItem& demo, QWidget* parent)
-    : QFrame(parent)
-    , m_demo(demo) {
-    setObjectName(QStringLiteral("demoRow:") + demo.id);
+DemoRow::DemoRow(QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("demoRow"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4 + 6, 12, 4 + 6);
     row->setSpacing(12);
 
+    // The agent's texts wrap, even inside one long word, so that no text can widen the window.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = Tk::label(demo.title, Tk::TextStyle::Headline);
-    title->setObjectName(QStringLiteral("demoTitle"));
-    auto* description =
-        Tk::label(demo.description, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
-    description->setObjectName(QStringLiteral("demoDescription"));
-    auto* size = Tk::label(demo.labelSize, Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Tertiary);
-    size->setObjectName(QStringLiteral("demoLabelSize"));
-    // The agent's texts wrap, even inside one long word, so that no text can widen the window.
-    for (QLabel* l : {title, description, size}) {
-        l->setWordWrap(true);
-        l->setMinimumWidth(1);
-    }
-    texts->addWidget(title);
-    texts->addWidget(description);
-    texts->addWidget(size);
+    m_title = Tk::wrapLabel(QString(), Tk::TextStyle::Headline);
+    m_title->setObjectName(QStringLiteral("demoTitle"));
+    m_description =
+        Tk::wrapLabel(QString(), Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
+    m_description->setObjectName(QStringLiteral("demoDescription"));
+    m_labelSize = Tk::wrapLabel(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Tertiary);
+    m_labelSize->setObjectName(QStringLiteral("demoLabelSize"));
+    texts->addWidget(m_title);
+    texts->addWidget(m_description);
+    texts->addWidget(m_labelSize);
     row->addLayout(texts, 1);
 
     m_sending = new Tk::Spinner(this);
@@ -58,11 +54,18 @@ DemoRow::DemoRow(const DemoItem& demo, QWidget* parent)
     connect(m_print, &QPushButton::clicked, this, [this] { emit printClicked(m_demo); });
 }
 
-void DemoRow::setState(const TestPrintsView::PrintRowState& state, bool printDisabled) {
+void DemoRow::bind(const DemoItem& demo, const TestPrintsView::PrintRowState& state, bool printDisabled) {
+    m_demo = demo;
+    setObjectName(QStringLiteral("demoRow:") + demo.id);
+    m_title->setText(shownText(demo.title));
+    m_description->setText(shownText(demo.description));
+    m_labelSize->setText(shownText(demo.labelSize));
+
     using Kind = TestPrintsView::PrintRowState::Kind;
     m_sending->setVisible(state.kind == Kind::sending);
     m_sent->setVisible(state.kind == Kind::sent);
     m_failed->setVisible(state.kind == Kind::failed);
-    m_failed->setToolTip(state.kind == Kind::failed ? Tk::plainToolTip(state.failureText) : QString());
+    m_failed->setToolTip(state.kind == Kind::failed ? Tk::plainToolTip(shownText(state.failureText))
+                                                    : QString());
     m_print->setEnabled(!printDisabled);
 }

@@ -1,27 +1,31 @@
 #include "PrinterRow.h"
 
-#include "DimsStore.h"
-#include "NumberText.h"
+#include "AgentText.h"
 #include "QualityPresets.h"
 #include "Symbols.h"
-#include "TestPrintsView.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 
+// Room between one row and the next.
+constexpr int rowGap = 6;
+// The widest a connection badge's text gets; a longer one is elided at its end.
+constexpr int maxBadgeText = 120;
+
 // The connection badge and the preset pill: small tags of corner radius 3.
-Tk::Pill* tag(const QString& text, const QColor& tint, QWidget* parent) {
-    auto* pill = new Tk::Pill(text, tint, parent);
+Tk::Pill* tag(QWidget* parent) {
+    auto* pill = new Tk::Pill(QString(), QColor(), parent);
     pill->setTagShape(3, 5, 1);
     return pill;
 }
-
-constexpr qint64 fallbackDpi = 203;
 
 QColor connectionColor(const QString& connection) {
     if (connection == QLatin1String("network"))
@@ -31,55 +35,12 @@ QColor connectionColor(const QString& connection) {
     return Tk::color(Tk::Color::Blue);
 }
 
-QString lengthPart(const QString& name, qint64 dots, qint64 divisor) {
-    const double inches = double(dots) / double(divisor);
-    return name + QLatin1Char(' ') + fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") +
-           fixedDecimals(inches * 25.4, 0) + QStringLiteral(" mm");
+void showLine(Tk::ElidedLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 } // namespace
-
-QString TestPrintsView::testPrintsDimsSubtitle(const DimsResponse& dims) {
-    QStringList parts;
-    const qint64 divisor = dims.dpi > 0 ? dims.dpi : fallbackDpi;
-    if (dims.dpi > 0)
-        parts << QStringLiteral("%1 dpi").arg(dims.dpi);
-    if (dims.headWidthDots > 0)
-        parts << lengthPart(QStringLiteral("Print width"), dims.headWidthDots, divisor);
-    if (dims.labelLengthDots > 0)
-        parts << lengthPart(QStringLiteral("Label length"), dims.labelLengthDots, divisor);
-    return parts.join(QStringLiteral(" · "));
-}
-
-PrinterRowLines printerRowLines(const QString& uid, const DimsStore& store) {
-    PrinterRowLines lines;
-    const auto dims = store.byUID().find(uid);
-    const bool hasDims = dims != store.byUID().end();
-    if (hasDims)
-        lines.geometry = TestPrintsView::testPrintsDimsSubtitle(*dims);
-
-    const auto offset = store.offsetByUID().find(uid);
-    if (offset != store.offsetByUID().end()) {
-        const qint64 dpi = hasDims && dims->dpi > 0 ? dims->dpi : fallbackDpi;
-        if (offset->xDots != 0 || offset->yDots != 0) {
-            lines.offset = QStringLiteral("Print shifted: ") +
-                           formatOffset(offset->xDots, dpi, OffsetAxis::x) + QStringLiteral(" · ") +
-                           formatOffset(offset->yDots, dpi, OffsetAxis::y);
-        } else {
-            lines.offset = QStringLiteral("Print position: centred (no shift)");
-            lines.offsetCentred = true;
-        }
-    }
-
-    const auto quality = store.qualityByUID().find(uid);
-    if (quality != store.qualityByUID().end()) {
-        lines.quality = QStringLiteral("Print quality: Speed %1 ips · Darkness %2")
-                            .arg(quality->speed)
-                            .arg(quality->darkness);
-        lines.preset = matchingPreset(quality->speed, quality->darkness).value_or(QString());
-    }
-    return lines;
-}
 
 void PrinterRowSurface::fallbackBody(QPainter& painter, const QRectF& rect) const {
     const QRectF shape = rect.adjusted(0.5, 0.5, -0.5, -0.5);
@@ -97,11 +58,9 @@ void PrinterRowSurface::fallbackBody(QPainter& painter, const QRectF& rect) cons
     painter.restore();
 }
 
-PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_printer(printer)
-    , m_store(store) {
-    setObjectName(QStringLiteral("printerRow:") + printer.uid);
+PrinterRow::PrinterRow(QWidget* parent)
+    : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("printerRow"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // a button's own would never shrink in width
     // A label's text role follows the background role it inherits; a button's (Button) would make it
@@ -109,7 +68,7 @@ PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* par
     setBackgroundRole(QPalette::Window);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(12, 10, 12, 10 + rowGap);
     row->setSpacing(10);
     m_radio = Tk::symbolLabel(QStringLiteral("circle"), Tk::color(Tk::Color::Secondary), 16, this);
     m_radio->setObjectName(QStringLiteral("radio"));
@@ -119,63 +78,100 @@ PrinterRow::PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* par
     lines->setSpacing(3);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(8);
-    auto* name = Tk::label(printer.name, Tk::TextStyle::Body, Tk::Weight::Medium);
-    name->setObjectName(QStringLiteral("printerName"));
-    name->setMinimumWidth(1); // a long name from the agent is cut at the row's edge, never widens the window
-    auto* badge = tag(printer.connection.toUpper(), connectionColor(printer.connection), this);
-    badge->setObjectName(QStringLiteral("connectionBadge"));
-    m_pill = tag(QString(), QColor(), this);
+    // A long name is elided at its end, never widens the window; the row's tooltip holds it whole.
+    m_name = Tk::elidedLabel(QString(), Tk::TextStyle::Body, Tk::Weight::Medium);
+    m_name->setObjectName(QStringLiteral("printerName"));
+    m_badge = tag(this);
+    m_badge->setObjectName(QStringLiteral("connectionBadge"));
+    m_pill = tag(this);
     m_pill->setObjectName(QStringLiteral("presetPill"));
-    nameLine->addWidget(name, 0, Qt::AlignVCenter);
-    nameLine->addWidget(badge, 0, Qt::AlignVCenter);
+    nameLine->addWidget(m_name, 0, Qt::AlignVCenter);
+    nameLine->addWidget(m_badge, 0, Qt::AlignVCenter);
     nameLine->addWidget(m_pill, 0, Qt::AlignVCenter);
     nameLine->addStretch(1);
     lines->addLayout(nameLine);
 
-    m_geometry = Tk::label(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary);
-    m_geometry->setObjectName(QStringLiteral("geometryLine"));
-    m_offset = Tk::label(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary);
-    m_offset->setObjectName(QStringLiteral("offsetLine"));
-    m_quality = Tk::label(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary);
-    m_quality->setObjectName(QStringLiteral("qualityLine"));
-    for (QLabel* l : {m_geometry, m_offset, m_quality})
+    const auto caption = [](const char* name) {
+        auto* l =
+            Tk::elidedLabel(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    m_geometry = caption("geometryLine");
+    m_offset = caption("offsetLine");
+    m_quality = caption("qualityLine");
+    for (QLabel* l :
+         {static_cast<QLabel*>(m_geometry), static_cast<QLabel*>(m_offset), static_cast<QLabel*>(m_quality)})
         lines->addWidget(l);
     row->addLayout(lines, 1);
 
     // Clicks on the texts reach the row: labels ignore the mouse, so the whole rectangle is the hit area.
     for (QLabel* l : findChildren<QLabel*>())
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    setSelectedRow(false);
-    refreshLines();
 }
 
-void PrinterRow::setSelectedRow(bool selected) {
-    m_surface.isSelected = selected;
-    if (selected)
-        Tk::setSymbol(m_radio, QStringLiteral("largecircle.fill.circle"), Tk::color(Tk::Color::Accent), 16);
-    else
-        Tk::setSymbol(m_radio, QStringLiteral("circle"), Tk::color(Tk::Color::Secondary), 16);
-    update();
-}
+void PrinterRow::bind(const PrinterDTO& printer, const Context& context) {
+    m_uid = printer.uid;
+    setObjectName(QStringLiteral("printerRow:") + printer.uid);
+    m_name->setText(shownText(printer.name));
+    m_badgeText = shownText(printer.connection).toUpper();
+    m_badge->setText(m_badge->fontMetrics().elidedText(m_badgeText, Qt::ElideRight, maxBadgeText));
+    m_badge->setTint(connectionColor(printer.connection));
 
-void PrinterRow::refreshLines() {
-    const PrinterRowLines lines = printerRowLines(m_printer.uid, *m_store);
+    const PrinterRowLines& lines = context.lines;
     m_pill->setVisible(!lines.preset.isEmpty());
     if (!lines.preset.isEmpty()) {
         m_pill->setText(lines.preset + QStringLiteral(" preset"));
         m_pill->setTint(Tk::color(presetColor(lines.preset)));
     }
-    m_geometry->setText(lines.geometry);
-    m_geometry->setVisible(!lines.geometry.isEmpty());
-    m_offset->setText(lines.offset);
-    m_offset->setVisible(!lines.offset.isEmpty());
+    showLine(m_geometry, lines.geometry);
+    showLine(m_offset, lines.offset);
     Tk::applyColor(m_offset, lines.offsetCentred ? Tk::Color::Tertiary : Tk::Color::Secondary);
-    m_quality->setText(lines.quality);
-    m_quality->setVisible(!lines.quality.isEmpty());
+    showLine(m_quality, lines.quality);
+
+    if (m_surface.isSelected != context.selected) {
+        m_surface.isSelected = context.selected;
+        if (context.selected)
+            Tk::setSymbol(m_radio, QStringLiteral("largecircle.fill.circle"), Tk::color(Tk::Color::Accent),
+                          16);
+        else
+            Tk::setSymbol(m_radio, QStringLiteral("circle"), Tk::color(Tk::Color::Secondary), 16);
+    }
+    if (m_last != context.last) {
+        m_last = context.last;
+        layout()->setContentsMargins(12, 10, 12, 10 + (m_last ? 0 : rowGap));
+    }
+    update();
+}
+
+QRect PrinterRow::surfaceRect() const {
+    return rect().adjusted(0, 0, 0, m_last ? 0 : -rowGap);
+}
+
+bool PrinterRow::hitButton(const QPoint& pos) const {
+    return surfaceRect().contains(pos);
+}
+
+bool PrinterRow::event(QEvent* e) {
+    // The labels let the mouse through to the row, so the row shows the whole name and connection
+    // when either is elided.
+    if (e->type() == QEvent::ToolTip) {
+        QStringList whole;
+        if (m_name->isElided())
+            whole << m_name->text();
+        if (m_badge->text() != m_badgeText)
+            whole << m_badgeText;
+        if (whole.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
+                               Tk::plainToolTip(whole.join(QLatin1Char('\n'))), this);
+        return true;
+    }
+    return QAbstractButton::event(e);
 }
 
 void PrinterRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    m_surface.fallbackBody(painter, QRectF(rect()));
+    m_surface.fallbackBody(painter, QRectF(surfaceRect()));
 }

@@ -1,18 +1,21 @@
 #pragma once
 
 // A selectable printer row of the Test prints control bar: radio symbol, name, connection badge,
-// preset pill and the printer's cached geometry, offset and quality from DimsStore.
+// preset pill and the printer's cached geometry, offset and quality. The list makes the row once and
+// binds it to one printer after another; the row shows the values it is given and reports a click
+// (clicked()), and the control bar decides what the click selects.
 
+#include "PrinterRowLines.h"
 #include "Records.h"
 
-#include "Widgets.h"
-
 #include <QAbstractButton>
-#include <QLabel>
 
-class DimsStore;
+class QLabel;
 class QPainter;
-class QVBoxLayout;
+namespace Tk {
+class ElidedLabel;
+class Pill;
+} // namespace Tk
 
 // The row's selectable look: a rounded, lightly filled surface, outlined in the accent colour when
 // the row is the selected printer.
@@ -21,37 +24,39 @@ struct PrinterRowSurface {
     void fallbackBody(QPainter& painter, const QRectF& rect) const;
 };
 
-// The texts of a row's optional lines; an absent line is an empty text.
-struct PrinterRowLines {
-    QString geometry;
-    QString offset;
-    bool offsetCentred = false; // "Print position: centred (no shift)", drawn in the tertiary colour
-    QString quality;
-    QString preset; // the matching preset's label, empty when none
-};
-PrinterRowLines printerRowLines(const QString& uid, const DimsStore& store);
-
 class PrinterRow : public QAbstractButton {
     Q_OBJECT
 public:
-    PrinterRow(const PrinterDTO& printer, DimsStore* store, QWidget* parent = nullptr);
+    // What a row shows besides its printer.
+    struct Context {
+        PrinterRowLines lines;
+        bool selected = false;
+        bool last = false; // the last row has no gap below it
+    };
 
-    const PrinterDTO& printer() const { return m_printer; }
+    explicit PrinterRow(QWidget* parent = nullptr);
+    void bind(const PrinterDTO& printer, const Context& context);
+
+    const QString& uid() const { return m_uid; }
     bool isSelectedRow() const { return m_surface.isSelected; }
-    void setSelectedRow(bool selected);
-    // Re-reads the printer's entries from the store.
-    void refreshLines();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool hitButton(const QPoint& pos) const override;
+    bool event(QEvent* e) override;
 
 private:
-    PrinterDTO m_printer;
-    DimsStore* m_store;
+    QRect surfaceRect() const;
+
+    QString m_uid;
     PrinterRowSurface m_surface;
+    bool m_last = false;
     QLabel* m_radio;
+    Tk::ElidedLabel* m_name;
+    Tk::Pill* m_badge;
+    QString m_badgeText; // whole, as m_badge may show it elided
     Tk::Pill* m_pill;
-    QLabel* m_geometry;
-    QLabel* m_offset;
-    QLabel* m_quality;
+    Tk::ElidedLabel* m_geometry;
+    Tk::ElidedLabel* m_offset;
+    Tk::ElidedLabel* m_quality;
 };

@@ -1,13 +1,13 @@
 #include "TestPrintsControlBar.h"
 
 #include "DimsStore.h"
+#include "LazyList.h"
 #include "PrinterRow.h"
 #include "Widgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,20 +31,26 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
     caption->setObjectName(QStringLiteral("printerCaption"));
     bar->addWidget(caption);
 
-    // A long list of printers scrolls in its own area, so that the labels below stay in view.
-    m_rowsScroll = new QScrollArea(this);
-    m_rowsScroll->setObjectName(QStringLiteral("printerRows"));
-    m_rowsScroll->setFrameShape(QFrame::NoFrame);
-    m_rowsScroll->setWidgetResizable(true);
-    m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rowsScroll->viewport()->setAutoFillBackground(false);
-    auto* rowsPanel = new QWidget(m_rowsScroll);
-    rowsPanel->setAutoFillBackground(false);
-    m_rowsLayout = new QVBoxLayout(rowsPanel);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(6);
-    m_rowsScroll->setWidget(rowsPanel);
-    bar->addWidget(m_rowsScroll);
+    // A long list of printers scrolls in its own area, so that the labels below stay in view; only the
+    // rows in view exist.
+    m_list = new Tk::LazyList(
+        [this] {
+            auto* row = new PrinterRow;
+            connect(row, &PrinterRow::clicked, this, [this, row] { emit printerClicked(row->uid()); });
+            return row;
+        },
+        [this](QWidget* row, int index) {
+            const PrinterDTO& printer = m_printers.at(index);
+            static_cast<PrinterRow*>(row)->bind(printer, {printerRowLines(printer.uid, *m_store),
+                                                          m_selected && *m_selected == printer.uid,
+                                                          index == m_printers.size() - 1});
+        },
+        this);
+    m_list->setObjectName(QStringLiteral("printerRows"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->hide(); // no printer yet: the caption alone
+    bar->addWidget(m_list);
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(16);
@@ -88,40 +94,31 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
 }
 
 void TestPrintsControlBar::setPrinters(const QList<PrinterDTO>& printers) {
-    if (printers == m_printers && m_rows.size() == printers.size())
+    if (printers == m_printers)
         return;
     m_printers = printers;
-    qDeleteAll(m_rows);
-    m_rows.clear();
-    for (const PrinterDTO& printer : printers) {
-        auto* row = new PrinterRow(printer, m_store, this);
-        row->setSelectedRow(m_selected && *m_selected == printer.uid);
-        connect(row, &PrinterRow::clicked, this, [this, uid = printer.uid] { emit printerClicked(uid); });
-        m_rowsLayout->addWidget(row);
-        m_rows.append(row);
-    }
-    fitRowsHeight();
+    m_list->setCount(int(printers.size()));
+    m_list->setVisible(!printers.isEmpty());
 }
 
-void TestPrintsControlBar::fitRowsHeight() {
-    // Summed from the rows themselves: rows just added are not shown yet, so the layout counts none.
-    int content = 0;
-    for (PrinterRow* row : std::as_const(m_rows))
-        content += row->sizeHint().height();
-    content += std::max(0, int(m_rows.size()) - 1) * m_rowsLayout->spacing();
-    m_rowsScroll->setFixedHeight(std::min(content, maxRowsHeight));
-    m_rowsScroll->setVisible(!m_rows.isEmpty());
+bool TestPrintsControlBar::event(QEvent* e) {
+    // The list asks for a new layout whenever the height of its rows changes: it stays as tall as its
+    // rows, up to about three of them, whatever room the window has.
+    if (e->type() == QEvent::LayoutRequest)
+        m_list->setFixedHeight(std::min(m_list->sizeHint().height(), maxRowsHeight));
+    return QWidget::event(e);
 }
 
 void TestPrintsControlBar::setSelectedUID(const std::optional<QString>& uid) {
+    if (uid == m_selected)
+        return;
     m_selected = uid;
-    for (PrinterRow* row : m_rows)
-        row->setSelectedRow(uid && *uid == row->printer().uid);
+    m_list->rebindAll();
 }
 
 void TestPrintsControlBar::refreshRows(const QString& uid) {
-    for (PrinterRow* row : m_rows)
-        if (row->printer().uid == uid)
-            row->refreshLines();
-    fitRowsHeight();
+    // Only the rows in view show settings; a printer out of view reads the cache when it is bound.
+    for (QWidget* row : m_list->builtRows())
+        if (static_cast<PrinterRow*>(row)->uid() == uid)
+            m_list->rebind(m_list->indexOf(row));
 }

@@ -12,13 +12,11 @@
 #include <optional>
 
 class DimsStore;
-class PrinterRow;
 class QComboBox;
-class QVBoxLayout;
-class QScrollArea;
 namespace Tk {
 class CaptionStepper;
-}
+class LazyList;
+} // namespace Tk
 
 class TestPrintsControlBar : public QWidget {
     Q_OBJECT
@@ -28,27 +26,26 @@ public:
 
     TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 copies, QWidget* parent = nullptr);
 
-    // Rebuilds the rows when the list differs from the one shown.
+    // Shows these printers when the list differs from the one shown.
     void setPrinters(const QList<PrinterDTO>& printers);
     // The row drawn selected: none when the uid matches no row.
     void setSelectedUID(const std::optional<QString>& uid);
-    QList<PrinterRow*> rows() const { return m_rows; }
 
 signals:
     void printerClicked(const QString& uid);
     void dpiChosen(qint64 dpi);
     void copiesChosen(qint64 copies);
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     void refreshRows(const QString& uid);
 
-    DimsStore* m_store;
-    void fitRowsHeight();
     static constexpr int maxRowsHeight = 200; // about three rows
-    QVBoxLayout* m_rowsLayout;
-    QScrollArea* m_rowsScroll;
+    DimsStore* m_store;
+    Tk::LazyList* m_list;
     QList<PrinterDTO> m_printers;
-    QList<PrinterRow*> m_rows;
     std::optional<QString> m_selected;
     QComboBox* m_dpi;
     Tk::CaptionStepper* m_copies;

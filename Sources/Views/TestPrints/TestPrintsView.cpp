@@ -1,15 +1,18 @@
 #include "TestPrintsView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "DemoRow.h"
 #include "DimsStore.h"
+#include "LazyList.h"
+#include "NumberText.h"
 #include "PreciseSleep.h"
+#include "PrinterRowLines.h"
 #include "TestPrintsControlBar.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,6 +20,12 @@ namespace {
 constexpr std::chrono::milliseconds defaultSentDuration{2500};
 constexpr int maxPreferredWidth = 900;
 std::chrono::milliseconds sentDuration = defaultSentDuration;
+
+QString lengthPart(const QString& name, qint64 dots, qint64 divisor) {
+    const double inches = double(dots) / double(divisor);
+    return name + QLatin1Char(' ') + fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") +
+           fixedDecimals(inches * 25.4, 0) + QStringLiteral(" mm");
+}
 
 QStringList uidsOf(const QList<PrinterDTO>& printers) {
     QStringList uids;
@@ -76,7 +85,7 @@ TestPrintsView::TestPrintsView(DimsStore* store, QWidget* parent)
     m_demoList = demoList();
 
     for (QWidget* w : {m_loadingRow, static_cast<QWidget*>(m_failureBox), m_noPrinters,
-                       static_cast<QWidget*>(m_noDemos), m_demoList}) {
+                       static_cast<QWidget*>(m_noDemos), static_cast<QWidget*>(m_demoList)}) {
         w->hide();
         screen->addWidget(w);
     }
@@ -106,22 +115,26 @@ QWidget* TestPrintsView::noPrintersBox() {
     return box;
 }
 
-QWidget* TestPrintsView::demoList() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("demoList"));
-    scroll->setMinimumHeight(160);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* panel = new QWidget(scroll);
-    panel->setObjectName(QStringLiteral("demoListPanel"));
-    panel->setAutoFillBackground(true);
-    panel->setBackgroundRole(QPalette::Base);
-    m_demoRowsLayout = new QVBoxLayout(panel);
-    m_demoRowsLayout->setContentsMargins(0, 6, 0, 6);
-    m_demoRowsLayout->setSpacing(0);
-    m_demoRowsLayout->addStretch(1);
-    scroll->setWidget(panel);
-    return scroll;
+Tk::LazyList* TestPrintsView::demoList() {
+    // Only the rows in view exist, so any number of sample labels costs what a screenful costs.
+    auto* list = new Tk::LazyList(
+        [this] {
+            auto* row = new DemoRow;
+            connect(row, &DemoRow::printClicked, this, [this](const DemoItem& d) { printDemo(d); });
+            return row;
+        },
+        [this](QWidget* row, int index) {
+            const DemoItem& demo = m_shownDemos.at(index);
+            static_cast<DemoRow*>(row)->bind(demo, rowState(demo.id), rowDisabled(demo.id));
+        },
+        this);
+    list->setObjectName(QStringLiteral("demoList"));
+    list->setMinimumHeight(160);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setPadding(QMargins(0, 6, 0, 6));
+    list->viewport()->setBackgroundRole(QPalette::Base);
+    list->viewport()->setAutoFillBackground(true);
+    return list;
 }
 
 bool TestPrintsView::rowDisabled(const QString& id) const {
@@ -156,9 +169,9 @@ void TestPrintsView::renderContent() {
     else if (demos.isEmpty())
         shown = m_noDemos;
     if (loadError && m_failureText)
-        m_failureText->setText(*loadError);
+        m_failureText->setText(shownText(*loadError));
     for (QWidget* w : {m_loadingRow, static_cast<QWidget*>(m_failureBox), m_noPrinters,
-                       static_cast<QWidget*>(m_noDemos), m_demoList})
+                       static_cast<QWidget*>(m_noDemos), static_cast<QWidget*>(m_demoList)})
         w->setVisible(w == shown);
     // The list takes the free height; anything else sits at the top.
     auto* screen = static_cast<QVBoxLayout*>(layout());
@@ -167,21 +180,12 @@ void TestPrintsView::renderContent() {
 }
 
 void TestPrintsView::renderDemoRows() {
-    bool same = m_demoRows.size() == demos.size();
-    for (qsizetype i = 0; same && i < demos.size(); ++i)
-        same = m_demoRows[i]->demo() == demos[i];
-    if (!same) {
-        qDeleteAll(m_demoRows);
-        m_demoRows.clear();
-        for (const DemoItem& demo : demos) {
-            auto* row = new DemoRow(demo, m_demoRowsLayout->parentWidget());
-            connect(row, &DemoRow::printClicked, this, [this](const DemoItem& d) { printDemo(d); });
-            m_demoRowsLayout->insertWidget(m_demoRowsLayout->count() - 1, row);
-            m_demoRows.append(row);
-        }
+    if (demos != m_shownDemos) {
+        m_shownDemos = demos;
+        m_demoList->setCount(int(demos.size()));
+    } else {
+        m_demoList->rebindAll(); // a print state, or whether Print can be pressed, may have changed
     }
-    for (DemoRow* row : m_demoRows)
-        row->setState(rowState(row->demo().id), rowDisabled(row->demo().id));
 }
 
 QCoro::Task<TestPrintsView::ListsOutcome> TestPrintsView::loadLists() {
@@ -306,4 +310,16 @@ QCoro::Task<> TestPrintsView::clearSentLater(QString id) {
         perRowState[id] = PrintRowState::idle();
         render();
     }
+}
+
+QString TestPrintsView::testPrintsDimsSubtitle(const DimsResponse& dims) {
+    QStringList parts;
+    const qint64 divisor = dims.dpi > 0 ? dims.dpi : fallbackPrinterDpi;
+    if (dims.dpi > 0)
+        parts << QStringLiteral("%1 dpi").arg(dims.dpi);
+    if (dims.headWidthDots > 0)
+        parts << lengthPart(QStringLiteral("Print width"), dims.headWidthDots, divisor);
+    if (dims.labelLengthDots > 0)
+        parts << lengthPart(QStringLiteral("Label length"), dims.labelLengthDots, divisor);
+    return parts.join(QStringLiteral(" · "));
 }

@@ -17,14 +17,14 @@
 #include <optional>
 
 class DimsStore;
-class QStackedWidget;
 class QLabel;
 class QVBoxLayout;
 class TestPrintsControlBar;
 class DemoRow;
 namespace Tk {
-class ScreenHeader;
 class GroupBox;
+class LazyList;
+class ScreenHeader;
 } // namespace Tk
 
 class TestPrintsView : public QWidget {
@@ -89,18 +89,16 @@ private:
     void render();
     void renderContent();
     void renderDemoRows();
-    QWidget* demoList();
+    Tk::LazyList* demoList();
     QWidget* noPrintersBox();
 
     Tk::ScreenHeader* m_header;
     TestPrintsControlBar* m_controlBar;
-    QStackedWidget* m_content;
     QWidget* m_loadingRow;
     Tk::GroupBox* m_failureBox;
     QLabel* m_failureText;
     QWidget* m_noPrinters;
     QLabel* m_noDemos;
-    QWidget* m_demoList;
-    QVBoxLayout* m_demoRowsLayout = nullptr;
-    QList<DemoRow*> m_demoRows;
+    Tk::LazyList* m_demoList;
+    QList<DemoItem> m_shownDemos; // what the list's rows are bound to
 };

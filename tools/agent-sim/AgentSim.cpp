@@ -187,7 +187,10 @@ void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
     auto send = [guard](const SimReply& reply, std::chrono::milliseconds delay) {
         if (delay.count() <= 0 || !guard)
             return writeReply(guard, reply);
-        QTimer::singleShot(delay, guard.data(), [guard, reply] { writeReply(guard, reply); });
+        // Precise: a coarse timer may answer up to 5 % late, and the delay is what the window is timed
+        // against.
+        QTimer::singleShot(delay, Qt::PreciseTimer, guard.data(),
+                           [guard, reply] { writeReply(guard, reply); });
     };
 
     if (d->token && request.header("X-Velm-UI-Token") != d->token->toUtf8())

@@ -138,6 +138,7 @@ public:
     void resetState();                    // back to the default demo state
     void setEmptyState();                 // no printers, demos, origins, logs
     void addGeneratedPrinters(int count); // count more printers of mixed kinds
+    void addHostilePrinters();            // printers with megabyte, unbroken and bidi-overridden texts
     SimPrinter* printer(const QString& uid);
 
     // --- behaviour ---

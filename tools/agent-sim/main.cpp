@@ -66,7 +66,14 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption printersOption(QStringLiteral("printers"),
                                             QStringLiteral("Add N generated printers."), QStringLiteral("N"),
                                             QStringLiteral("0"));
-    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption});
+    const QCommandLineOption demoPrintersOption(QStringLiteral("demo-printers"),
+                                                QStringLiteral("Keep only the first N of the demo printers."),
+                                                QStringLiteral("N"), QStringLiteral("6"));
+    const QCommandLineOption hostileOption(
+        QStringLiteral("hostile-printers"),
+        QStringLiteral("Add printers whose texts are megabytes long, unbroken or bidi-overridden."));
+    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption, demoPrintersOption,
+                       hostileOption});
     parser.process(app);
 
     const auto number = [&](const QCommandLineOption& option, int max) {
@@ -82,8 +89,13 @@ int main(int argc, char* argv[]) {
     const int delay = number(delayOption, 3600 * 1000);
     const int extraPrinters = number(printersOption, 1000000);
 
+    const int demoPrinters = number(demoPrintersOption, 1000);
+
     AgentSim sim;
+    sim.printers = sim.printers.mid(0, demoPrinters);
     sim.addGeneratedPrinters(extraPrinters);
+    if (parser.isSet(hostileOption))
+        sim.addHostilePrinters();
     sim.setDelay(std::chrono::milliseconds(delay));
     for (const QString& failure : parser.values(failOption)) {
         if (!addFailure(sim, failure)) {

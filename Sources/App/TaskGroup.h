@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -16,8 +17,9 @@
 
 namespace TaskGroup {
 
-// How many children start before the event loop gets a turn.
-inline constexpr int sliceSize = 32;
+// A slice ends after this many children, or sooner once starting them has taken this long.
+inline constexpr std::size_t sliceSize = 32;
+inline constexpr qint64 sliceMilliseconds = 4;
 
 // Starts `start(item)` for every item, in order, and returns once every child has ended. No child is
 // started after `owner` is gone (the children already running go on to their end).
@@ -25,12 +27,19 @@ template <class Items, class Start> QCoro::Task<> forEach(QObject* owner, Items 
     QPointer<QObject> alive(owner);
     std::vector<QCoro::Task<>> children;
     children.reserve(std::size_t(items.size()));
+    std::size_t inSlice = 0;
+    QElapsedTimer slice;
+    slice.start();
     for (const auto& item : items) {
-        if (!children.empty() && children.size() % sliceSize == 0)
+        if (inSlice == sliceSize || slice.elapsed() >= sliceMilliseconds) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            inSlice = 0;
+            slice.restart();
+        }
         if (!alive)
             break;
         children.push_back(start(item));
+        ++inSlice;
     }
     for (auto& child : children)
         co_await std::move(child);

@@ -69,6 +69,9 @@ public:
             --m_depth;
             return r;
         }
+        // Read before the event is handled: handling it may delete the receiver.
+        const char* receiverClass = receiver->metaObject()->className();
+        const int type = int(event->type());
         QElapsedTimer t;
         t.start();
         const bool r = QApplication::notify(receiver, event);
@@ -77,14 +80,11 @@ public:
         busyNs += ns;
         if (ns > maxNs) {
             maxNs = ns;
-            maxWhat = QStringLiteral("event %1 to %2")
-                          .arg(int(event->type()))
-                          .arg(QString::fromLatin1(receiver->metaObject()->className()));
+            maxWhat = QStringLiteral("event %1 to %2").arg(type).arg(QLatin1String(receiverClass));
         }
         if (listOverNs > 0 && ns > listOverNs)
             std::printf("  block %7.2f ms at %8.1f ms: event %d to %s\n", ms(ns),
-                        ms(since.nsecsElapsed() - ns), int(event->type()),
-                        receiver->metaObject()->className());
+                        ms(since.nsecsElapsed() - ns), type, receiverClass);
         if (m_until && m_until())
             m_done();
         return r;

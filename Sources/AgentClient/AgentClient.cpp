@@ -1,17 +1,19 @@
 #include "AgentClient.h"
 
+#include "ConnectionPool.h"
+#include "Exchange.h"
+
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonParseError>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QtConcurrent>
-
-#include <numeric>
 
 using namespace std::chrono_literals;
 
@@ -24,9 +26,6 @@ constexpr auto defaultDiagnosticsTimeout = 30s;
 std::chrono::milliseconds sessionTimeout = defaultSessionTimeout;
 std::chrono::milliseconds requestTimeout = defaultRequestTimeout;
 std::chrono::milliseconds diagnosticsTimeout = defaultDiagnosticsTimeout;
-
-// Qt opens at most this many connections per host and manager; a manager this busy makes the pool grow.
-constexpr int connectionsPerManager = 6;
 
 // Bodies above this are parsed on a worker thread so that the window keeps drawing meanwhile.
 constexpr qsizetype parseOffThreadBytes = 128 * 1024;
@@ -59,10 +58,49 @@ bool hasDotSegment(const QString& path) {
                        [](const QString& s) { return s == QLatin1String(".") || s == QLatin1String(".."); });
 }
 
-// Errors of the connection itself. Qt files some HTTP statuses under its protocol errors (400 is
-// ProtocolInvalidOperationError), so those count as transport failures only when no status arrived.
-bool isTransportFailure(QNetworkReply::NetworkError error) {
-    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
+// The error Qt reports for a complete reply with this status (Qt files statuses from 400 up under
+// errors of its own). The same error with the same status is an answer; another one means that the
+// reply was cut short or never came.
+QNetworkReply::NetworkError errorForStatus(int status) {
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
+TransportError timedOutError() {
+    return TransportError(TransportError::Kind::TimedOut, QStringLiteral("The request timed out."));
+}
+
+TransportError cancelledError() {
+    return TransportError(TransportError::Kind::Cancelled, QStringLiteral("The request was cancelled."));
 }
 
 QString sizeText(qint64 bytes) {
@@ -75,62 +113,12 @@ QString sizeText(qint64 bytes) {
 
 } // namespace
 
-// Owns one reply while its request waits: whatever way the waiting coroutine ends (a result, an
-// exception, or its frame being destroyed), the reply is detached, aborted if still running, freed
-// later and its manager counted as less busy.
-struct AgentClient::ReplyGuard {
-    AgentClient* client;
-    std::size_t slot;
-    QNetworkReply* reply;
-    QByteArray body;
-    bool tooLarge = false;
-    bool abortedByUs = false;
-
-    ReplyGuard(AgentClient* c, std::size_t s, QNetworkReply* r)
-        : client(c)
-        , slot(s)
-        , reply(r) {
-        ++client->m_inFlight[slot];
-    }
-    ReplyGuard(const ReplyGuard&) = delete;
-    ReplyGuard& operator=(const ReplyGuard&) = delete;
-    ~ReplyGuard() {
-        QObject::disconnect(reply, nullptr, client, nullptr);
-        if (!reply->isFinished()) {
-            abortedByUs = true;
-            reply->abort();
-        }
-        reply->deleteLater();
-        --client->m_inFlight[slot];
-    }
-
-    // Aborting finishes the reply at once, which may resume and end the waiting coroutine (and with it
-    // this guard) before abort() returns: it must stay the last thing any handler does.
-    void refuse() {
-        tooLarge = true;
-        abortedByUs = true;
-        reply->abort();
-    }
-    // Moves what has arrived into `body`, stopping the download once it passes the cap.
-    void take() {
-        if (tooLarge || !reply->isOpen())
-            return;
-        body += reply->readAll();
-        if (body.size() > replyLimit) {
-            body.clear();
-            refuse();
-        }
-    }
-    void checkAnnouncedLength() {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > replyLimit)
-            refuse();
-    }
-};
-
 AgentClient::AgentClient()
     : m_base(QStringLiteral("http://127.0.0.1:9100"))
-    , m_token(readToken(QDir::homePath())) {}
+    , m_token(readToken(QDir::homePath()))
+    , m_pool(std::make_unique<ConnectionPool>()) {}
+
+AgentClient::~AgentClient() = default;
 
 AgentClient& AgentClient::shared() {
     // Never destroyed: it lives for the whole process, and tearing down network managers after the
@@ -179,17 +167,41 @@ void AgentClient::setReplyLimitForTesting(qint64 bytes) {
     replyLimit = bytes > 0 ? bytes : maxReplyBytes;
 }
 
-int AgentClient::requestsInFlight() const {
-    return std::accumulate(m_inFlight.begin(), m_inFlight.end(), 0);
+void AgentClient::setPoolIdleTimeForTesting(std::chrono::milliseconds idle) {
+    shared().m_pool->setIdleTime(idle.count() > 0 ? idle : ConnectionPool::defaultIdleTime);
 }
 
-std::size_t AgentClient::leastBusySlot() {
-    const auto least = std::min_element(m_inFlight.begin(), m_inFlight.end());
-    if (least != m_inFlight.end() && (*least < connectionsPerManager || int(m_pool.size()) >= poolSize))
-        return std::size_t(least - m_inFlight.begin());
-    m_pool.push_back(std::make_unique<QNetworkAccessManager>());
-    m_inFlight.push_back(0);
-    return m_pool.size() - 1;
+void AgentClient::setPoolLimitForTesting(int managers) {
+    shared().m_pool->setManagerLimit(managers > 0 ? managers : poolSize);
+}
+
+int AgentClient::requestsInFlight() const {
+    return m_pool->exchanges();
+}
+
+int AgentClient::poolInUse() const {
+    return m_pool->size();
+}
+
+bool AgentClient::useTestBase(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    const QString host = url.host();
+    const bool loopback =
+        host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    const bool plain =
+        url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+        url.userInfo().isEmpty() && (url.path().isEmpty() || url.path() == QLatin1String("/")) &&
+        !url.hasQuery() && !url.hasFragment();
+    if (!plain || !loopback) {
+        // The address is left out on purpose: whatever it holds is not printed back.
+        qWarning("VELM_TEST_AGENT_BASE ignored: the stand-in agent must be an http address on this "
+                 "computer (127.0.0.0/8, ::1 or localhost)");
+        return false;
+    }
+    QUrl base = url;
+    base.setPath(QString());
+    setBaseForTesting(base);
+    return true;
 }
 
 QUrl AgentClient::buildUrl(const Request& request) const {
@@ -215,14 +227,10 @@ QUrl AgentClient::buildUrl(const Request& request) const {
     return url;
 }
 
-// Time-outs: Qt measures inactivity, not a total deadline. Each manager carries the session's value
-// (10 s) and each request its own (60 s, 30 s for the diagnostics report); Qt lets a request's own
-// value win over its manager's, so in effect a request fails after 60 s (30 s) without any traffic,
-// and the session value only covers a request that would come without one.
-QCoro::Task<QByteArray> AgentClient::send(Request request) {
-    const QUrl url = buildUrl(request);
-
+QNetworkRequest AgentClient::networkRequest(const Request& request, const QUrl& url) const {
     QNetworkRequest req(url);
+    // Qt measures inactivity: the request's own value (60 s, 30 s for the diagnostics report) wins
+    // over its manager's session value (10 s), which only covers a request that would come without one.
     req.setTransferTimeout(int((request.diagnosticsTimeout ? diagnosticsTimeout : requestTimeout).count()));
     // The token must never follow a redirect to another host.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -230,10 +238,28 @@ QCoro::Task<QByteArray> AgentClient::send(Request request) {
         req.setRawHeader("Content-Type", "application/json");
     if (m_token)
         req.setRawHeader("X-Velm-UI-Token", m_token->toUtf8());
+    return req;
+}
 
-    const std::size_t slot = leastBusySlot();
-    QNetworkAccessManager* manager = m_pool[slot].get();
+QCoro::Task<QByteArray> AgentClient::send(Request request) {
+    const QUrl url = buildUrl(request);
+    const std::chrono::milliseconds timeout =
+        request.diagnosticsTimeout ? diagnosticsTimeout : requestTimeout;
+    Exchange exchange(*m_pool, request.owner, {replyLimit, request.checkStatus, timeout});
+
+    if (!exchange.acquireNow()) {
+        exchange.enqueue();
+        co_await exchange.wakeup();
+        if (!exchange.granted()) {
+            if (exchange.stop() == Exchange::Stop::Owner)
+                throw cancelledError();
+            throw timedOutError();
+        }
+    }
+
+    QNetworkAccessManager* manager = exchange.manager();
     manager->setTransferTimeout(int(sessionTimeout.count()));
+    const QNetworkRequest req = networkRequest(request, url);
     QNetworkReply* reply = nullptr;
     if (request.jsonBody)
         reply = manager->sendCustomRequest(req, request.method, *request.jsonBody);
@@ -241,31 +267,36 @@ QCoro::Task<QByteArray> AgentClient::send(Request request) {
         reply = manager->get(req);
     else
         reply = manager->sendCustomRequest(req, request.method);
+    exchange.start(reply);
+    co_await exchange.wakeup();
 
-    ReplyGuard guard(this, slot, reply);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [&guard] { guard.checkAnnouncedLength(); });
-    connect(reply, &QNetworkReply::readyRead, this, [&guard] { guard.take(); });
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
-    guard.take();
-
-    if (guard.tooLarge)
+    switch (exchange.stop()) {
+    case Exchange::Stop::None:
+        break;
+    case Exchange::Stop::Owner:
+        throw cancelledError();
+    case Exchange::Stop::Deadline:
+        throw timedOutError();
+    case Exchange::Stop::TooLarge:
         throw TransportError(TransportError::Kind::ReplyTooLarge,
                              QStringLiteral("The agent's reply is larger than %1 and was not read.")
                                  .arg(sizeText(replyLimit)));
+    case Exchange::Stop::ErrorBodyKept:
+        throw AgentClientError(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                               Exchange::joinBody(exchange.takeBody()));
+    }
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportFailure(error) || (!status.isValid() && error != QNetworkReply::NoError)) {
+    // A reply that carries a status is the agent's answer, even where Qt files that status under one
+    // of its own errors (407 as a proxy error, 500 as a server error…); any other error lost the reply.
+    const bool answered =
+        error == QNetworkReply::NoError || (status.isValid() && error == errorForStatus(status.toInt()));
+    if (!answered) {
         switch (error) {
-        case QNetworkReply::OperationCanceledError:
-            // Qt ends a request that ran out of time exactly like an aborted one.
-            if (guard.abortedByUs)
-                throw TransportError(TransportError::Kind::Cancelled,
-                                     QStringLiteral("The request was cancelled."));
-            [[fallthrough]];
+        case QNetworkReply::OperationCanceledError: // how Qt ends a request that ran out of time
         case QNetworkReply::TimeoutError:
-            throw TransportError(TransportError::Kind::TimedOut, QStringLiteral("The request timed out."));
+            throw timedOutError();
         case QNetworkReply::ConnectionRefusedError:
             throw TransportError(TransportError::Kind::ConnectionRefused,
                                  QStringLiteral("Connection refused"));
@@ -277,12 +308,23 @@ QCoro::Task<QByteArray> AgentClient::send(Request request) {
             throw TransportError(TransportError::Kind::Other, reply->errorString());
         }
     }
+    const qint64 size = exchange.bodySize();
     if (request.checkStatus && status.isValid()) {
         const int code = status.toInt();
         if (code < 200 || code > 299)
-            throw AgentClientError(code, guard.body);
+            throw AgentClientError(code, Exchange::joinBody(exchange.takeBody()));
     }
-    co_return std::move(guard.body);
+    co_return co_await joinBody(exchange.takeBody(), size);
+}
+
+QCoro::Task<QByteArray> AgentClient::joinBody(QByteArrayList pieces, qint64 size) {
+    if (pieces.size() <= 1 || size <= parseOffThreadBytes)
+        co_return Exchange::joinBody(pieces);
+    // Copying megabytes would stall the window: the pieces are joined (and freed) on a worker thread.
+    auto job = [pieces = std::move(pieces)]() mutable {
+        return Exchange::joinBody(std::exchange(pieces, {}));
+    };
+    co_return co_await QtConcurrent::run(std::move(job));
 }
 
 QJsonValue AgentClient::parseJsonNow(const QByteArray& body, const QString& record) {
@@ -318,97 +360,117 @@ template <class R> QCoro::Task<R> AgentClient::sendForRecord(Request request) {
 }
 
 template <class T>
-QCoro::Task<T> AgentClient::getWithQuery(QString path, QList<std::pair<QString, QString>> query) {
+QCoro::Task<T> AgentClient::getWithQuery(QString path, QList<std::pair<QString, QString>> query,
+                                         QObject* owner) {
     Request r;
     r.path = std::move(path);
     r.query = std::move(query);
     r.hasQuery = true;
+    r.owner = owner;
     return sendForRecord<T>(std::move(r));
 }
 
 // Text replies: a body that is not valid UTF-8 gives the empty text, not an error.
 QCoro::Task<QString> AgentClient::sendForText(Request request) {
-    const QByteArray body = co_await send(std::move(request));
-    co_return strictUtf8(body).value_or(QString());
+    QByteArray body = co_await send(std::move(request));
+    auto text = std::make_shared<QString>();
+    const qsizetype size = body.size();
+    // A named function, not a temporary: g++ 12 mishandles temporaries that live across a co_await.
+    std::function<void()> work = [text, body = std::move(body)] {
+        *text = strictUtf8(body).value_or(QString());
+    };
+    co_await runDecoding(size, std::move(work));
+    co_return std::move(*text);
 }
 
-QCoro::Task<PrinterStatusResponse> AgentClient::printerStatus(QString uid) {
-    return get<PrinterStatusResponse>(QStringLiteral("/__printers/") + uid + QStringLiteral("/status"));
+namespace {
+QString printerPath(const QString& uid, const char* action) {
+    return QStringLiteral("/__printers/") + uid + QLatin1Char('/') + QLatin1String(action);
+}
+} // namespace
+
+QCoro::Task<PrinterStatusResponse> AgentClient::printerStatus(QString uid, QObject* owner) {
+    return get<PrinterStatusResponse>(printerPath(uid, "status"), owner);
 }
 
-QCoro::Task<ZplLogsResponse> AgentClient::zplLogs(qint64 limit) {
+QCoro::Task<ZplLogsResponse> AgentClient::zplLogs(qint64 limit, QObject* owner) {
     return getWithQuery<ZplLogsResponse>(QStringLiteral("/__logs/zpl"),
-                                         {{QStringLiteral("limit"), QString::number(limit)}});
+                                         {{QStringLiteral("limit"), QString::number(limit)}}, owner);
 }
 
-QCoro::Task<AgentLogsResponse> AgentClient::agentLogs(qint64 limit) {
+QCoro::Task<AgentLogsResponse> AgentClient::agentLogs(qint64 limit, QObject* owner) {
     return getWithQuery<AgentLogsResponse>(QStringLiteral("/__logs/agent"),
-                                           {{QStringLiteral("limit"), QString::number(limit)}});
+                                           {{QStringLiteral("limit"), QString::number(limit)}}, owner);
 }
 
-QCoro::Task<QString> AgentClient::demoZPL(QString id, qint64 dpi) {
+QCoro::Task<QString> AgentClient::demoZPL(QString id, qint64 dpi, QObject* owner) {
     Request r;
     r.path = QStringLiteral("/__demos/") + id;
     r.query = {{QStringLiteral("dpi"), QString::number(dpi)}};
     r.hasQuery = true;
+    r.owner = owner;
     return sendForText(std::move(r));
 }
 
-QCoro::Task<> AgentClient::calibrate(QString uid) {
+QCoro::Task<> AgentClient::calibrate(QString uid, QObject* owner) {
     Request r;
     r.method = "POST";
-    r.path = QStringLiteral("/__printers/") + uid + QStringLiteral("/calibrate");
+    r.path = printerPath(uid, "calibrate");
+    r.owner = owner;
     co_await send(std::move(r));
 }
 
-QCoro::Task<QualityResponse> AgentClient::setQuality(QString uid, qint64 speed, qint64 darkness) {
-    return postJSON<QualityResponse>(QStringLiteral("/__printers/") + uid + QStringLiteral("/quality"),
-                                     qualityBody(speed, darkness));
+QCoro::Task<QualityResponse> AgentClient::setQuality(QString uid, qint64 speed, qint64 darkness,
+                                                     QObject* owner) {
+    return postJSON<QualityResponse>(printerPath(uid, "quality"), qualityBody(speed, darkness), owner);
 }
 
-QCoro::Task<OffsetResponse> AgentClient::getOffset(QString uid) {
-    return get<OffsetResponse>(QStringLiteral("/__printers/") + uid + QStringLiteral("/offset"));
+QCoro::Task<OffsetResponse> AgentClient::getOffset(QString uid, QObject* owner) {
+    return get<OffsetResponse>(printerPath(uid, "offset"), owner);
 }
 
-QCoro::Task<OffsetResponse> AgentClient::setOffset(QString uid, qint64 xDots, qint64 yDots) {
-    return postJSON<OffsetResponse>(QStringLiteral("/__printers/") + uid + QStringLiteral("/offset"),
-                                    offsetBody(xDots, yDots));
+QCoro::Task<OffsetResponse> AgentClient::setOffset(QString uid, qint64 xDots, qint64 yDots, QObject* owner) {
+    return postJSON<OffsetResponse>(printerPath(uid, "offset"), offsetBody(xDots, yDots), owner);
 }
 
-QCoro::Task<NetworkScanResponse> AgentClient::scanNetworkPrinters(QStringList extraSubnets) {
+QCoro::Task<NetworkScanResponse> AgentClient::scanNetworkPrinters(QStringList extraSubnets, QObject* owner) {
     QList<std::pair<QString, QString>> query;
     if (!extraSubnets.isEmpty())
         query.append({QStringLiteral("extra_subnets"), extraSubnets.join(QLatin1Char(','))});
-    return getWithQuery<NetworkScanResponse>(QStringLiteral("/__network-printers/scan"), std::move(query));
+    return getWithQuery<NetworkScanResponse>(QStringLiteral("/__network-printers/scan"), std::move(query),
+                                             owner);
 }
 
-QCoro::Task<NetworkPrintersResponse> AgentClient::removeNetworkPrinter(QString uid) {
+QCoro::Task<NetworkPrintersResponse> AgentClient::removeNetworkPrinter(QString uid, QObject* owner) {
     Request r;
     r.method = "DELETE";
     r.path = QStringLiteral("/__network-printers/") + uid;
+    r.owner = owner;
     return sendForRecord<NetworkPrintersResponse>(std::move(r));
 }
 
-QCoro::Task<QString> AgentClient::printerDiagnostics(QString uid) {
+QCoro::Task<QString> AgentClient::printerDiagnostics(QString uid, QObject* owner) {
     Request r;
-    r.path = QStringLiteral("/__printers/") + uid + QStringLiteral("/diagnostics");
+    r.path = printerPath(uid, "diagnostics");
     r.diagnosticsTimeout = true;
+    r.owner = owner;
     return sendForText(std::move(r));
 }
 
-QCoro::Task<> AgentClient::write(QString zpl, PrinterDTO to) {
+QCoro::Task<> AgentClient::write(QString zpl, PrinterDTO to, QObject* owner) {
     Request r;
     r.method = "POST";
     r.path = QStringLiteral("/write");
     r.jsonBody =
         QJsonDocument(WriteRequest{std::move(to), std::move(zpl)}.toJson()).toJson(QJsonDocument::Compact);
+    r.owner = owner;
     co_await send(std::move(r));
 }
 
-QCoro::Task<OriginsResponse> AgentClient::approveOrigin(QString origin) {
-    return postJSON<OriginsResponse>(QStringLiteral("/__origins/approve"), originBody(origin));
+QCoro::Task<OriginsResponse> AgentClient::approveOrigin(QString origin, QObject* owner) {
+    return postJSON<OriginsResponse>(QStringLiteral("/__origins/approve"), originBody(origin), owner);
 }
 
-QCoro::Task<OriginsResponse> AgentClient::revokeOrigin(QString origin) {
-    return postJSON<OriginsResponse>(QStringLiteral("/__origins/revoke"), originBody(origin));
+QCoro::Task<OriginsResponse> AgentClient::revokeOrigin(QString origin, QObject* owner) {
+    return postJSON<OriginsResponse>(QStringLiteral("/__origins/revoke"), originBody(origin), owner);
 }

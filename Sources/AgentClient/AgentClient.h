@@ -3,6 +3,12 @@
 // The one client of the local print agent. Every operation runs on the GUI thread, returns a
 // QCoro::Task and throws an AgentError on failure. Arguments are taken by value on purpose: a
 // coroutine must own what it reads after its first suspension.
+//
+// Every operation takes an optional owner last: when that object is destroyed while the request is
+// queued or under way, the request is aborted (the connection to the agent is closed at once) and
+// the operation fails with TransportError::Kind::Cancelled on the next turn of the event loop. Tie a
+// request to the sheet or screen that shows its result, or to a small QObject deleted once the result
+// is no longer wanted; leave the owner out for work that must outlive its screen.
 
 #include "AgentErrors.h"
 #include "Records.h"
@@ -10,7 +16,7 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QUrl>
 
@@ -20,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-class QNetworkReply;
+class ConnectionPool;
 
 class AgentClient : public QObject {
     Q_OBJECT
@@ -33,28 +39,35 @@ public:
     // Reads `<homePath>/.velmora/ui-token`: trimmed; absent when missing, unreadable, not UTF-8 or blank.
     static std::optional<QString> readToken(const QString& homePath);
 
-    // No status check: whatever body arrives is decoded as T.
-    template <class T> QCoro::Task<T> get(QString path);
+    // No status check: whatever body arrives (with any status) is decoded as T.
+    template <class T> QCoro::Task<T> get(QString path, QObject* owner = nullptr);
     // Status checked; the body is any JSON object (a record's toJson() or one of the map bodies).
-    template <class R> QCoro::Task<R> postJSON(QString path, QJsonObject body);
+    template <class R> QCoro::Task<R> postJSON(QString path, QJsonObject body, QObject* owner = nullptr);
 
-    QCoro::Task<PrinterStatusResponse> printerStatus(QString uid);
-    QCoro::Task<ZplLogsResponse> zplLogs(qint64 limit);
-    QCoro::Task<AgentLogsResponse> agentLogs(qint64 limit);
-    QCoro::Task<QString> demoZPL(QString id, qint64 dpi);
-    QCoro::Task<> calibrate(QString uid);
-    QCoro::Task<QualityResponse> setQuality(QString uid, qint64 speed, qint64 darkness);
-    QCoro::Task<OffsetResponse> getOffset(QString uid);
-    QCoro::Task<OffsetResponse> setOffset(QString uid, qint64 xDots, qint64 yDots);
-    QCoro::Task<NetworkScanResponse> scanNetworkPrinters(QStringList extraSubnets);
-    QCoro::Task<NetworkPrintersResponse> removeNetworkPrinter(QString uid);
-    QCoro::Task<QString> printerDiagnostics(QString uid);
-    QCoro::Task<> write(QString zpl, PrinterDTO to);
-    QCoro::Task<OriginsResponse> approveOrigin(QString origin);
-    QCoro::Task<OriginsResponse> revokeOrigin(QString origin);
+    QCoro::Task<PrinterStatusResponse> printerStatus(QString uid, QObject* owner = nullptr);
+    QCoro::Task<ZplLogsResponse> zplLogs(qint64 limit, QObject* owner = nullptr);
+    QCoro::Task<AgentLogsResponse> agentLogs(qint64 limit, QObject* owner = nullptr);
+    QCoro::Task<QString> demoZPL(QString id, qint64 dpi, QObject* owner = nullptr);
+    QCoro::Task<> calibrate(QString uid, QObject* owner = nullptr);
+    QCoro::Task<QualityResponse> setQuality(QString uid, qint64 speed, qint64 darkness,
+                                            QObject* owner = nullptr);
+    QCoro::Task<OffsetResponse> getOffset(QString uid, QObject* owner = nullptr);
+    QCoro::Task<OffsetResponse> setOffset(QString uid, qint64 xDots, qint64 yDots, QObject* owner = nullptr);
+    QCoro::Task<NetworkScanResponse> scanNetworkPrinters(QStringList extraSubnets, QObject* owner = nullptr);
+    QCoro::Task<NetworkPrintersResponse> removeNetworkPrinter(QString uid, QObject* owner = nullptr);
+    QCoro::Task<QString> printerDiagnostics(QString uid, QObject* owner = nullptr);
+    QCoro::Task<> write(QString zpl, PrinterDTO to, QObject* owner = nullptr);
+    QCoro::Task<OriginsResponse> approveOrigin(QString origin, QObject* owner = nullptr);
+    QCoro::Task<OriginsResponse> revokeOrigin(QString origin, QObject* owner = nullptr);
 
-    // The largest reply body the client accepts; larger ones fail with TransportError::ReplyTooLarge.
+    // The largest reply body the client accepts; larger ones fail with TransportError::ReplyTooLarge
+    // as soon as more has arrived, whatever the headers announced.
     static constexpr qint64 maxReplyBytes = 64ll * 1024 * 1024;
+
+    // The test seam of the program: VELM_TEST_AGENT_BASE may point the client at a stand-in agent,
+    // but only on this computer (127.0.0.0/8, ::1, localhost), since every request carries the token.
+    // Anything else is ignored with a warning; returns whether the base was taken.
+    static bool useTestBase(const QString& text);
 
     // Test seams, for tests only: users get no configuration. The base may be set at any time;
     // requests started afterwards use it. Zero time-outs restore the defaults (10 s / 60 s / 30 s).
@@ -64,7 +77,11 @@ public:
     static void setTokenForTesting(std::optional<QString> token);
     // Lowers the reply cap for tests (0 restores maxReplyBytes).
     static void setReplyLimitForTesting(qint64 bytes);
-    // Requests whose reply is still held by the client; 0 once every reply has been released.
+    // After this long without requests the pool lets go of all managers but one (0 restores 30 s).
+    static void setPoolIdleTimeForTesting(std::chrono::milliseconds idle);
+    // At most this many managers (0 restores poolSize), so that a test fills the pool with a few requests.
+    static void setPoolLimitForTesting(int managers);
+    // Requests under way, queued or sent; 0 once every reply has been released.
     int requestsInFlight() const;
 
     struct Request {
@@ -75,50 +92,62 @@ public:
         std::optional<QByteArray> jsonBody; // sets "Content-Type: application/json"
         bool diagnosticsTimeout = false;
         bool checkStatus = true;
+        QObject* owner = nullptr; // its destruction aborts the request
     };
     // Sends one request and returns the whole body; throws AgentClientError (when checkStatus) or
-    // TransportError.
+    // TransportError. Requests beyond what the pool carries at once wait for a free connection.
+    // Time-outs: a request fails with "The request timed out." after its time-out (60 s; 30 s for the
+    // diagnostics report) without any traffic, waiting for a connection included, or after twice that
+    // in all, however slowly its reply keeps arriving.
     QCoro::Task<QByteArray> send(Request request);
+    // The body parsed as JSON for `record`, as the typed operations parse it before the record's
+    // fromJson(); throws DecodingError. For callers of send() that decode the body themselves.
+    static QJsonValue parseJson(const QByteArray& body, const QString& record) {
+        return parseJsonNow(body, record);
+    }
 
     // How many managers the pool may grow to: Qt opens at most 6 connections per host and manager, so
     // this many managers carry up to 6 × poolSize requests at once.
     static constexpr int poolSize = 32;
-    int poolInUse() const { return int(m_pool.size()); }
+    // Managers in the pool now: one at rest, more only during and shortly after a burst.
+    int poolInUse() const;
 
 private:
     AgentClient();
+    ~AgentClient() override;
     // The whole body as the record T; throws DecodingError. A large body is parsed and decoded on a
     // worker thread so that the window keeps drawing meanwhile.
     template <class T> static QCoro::Task<T> decode(QByteArray body);
     static QJsonValue parseJsonNow(const QByteArray& body, const QString& record);
     static QCoro::Task<> runDecoding(qsizetype bodySize, std::function<void()> work);
-    template <class T> QCoro::Task<T> getWithQuery(QString path, QList<std::pair<QString, QString>> query);
+    static QCoro::Task<QByteArray> joinBody(QByteArrayList pieces, qint64 size);
+    template <class T>
+    QCoro::Task<T> getWithQuery(QString path, QList<std::pair<QString, QString>> query, QObject* owner);
     template <class R> QCoro::Task<R> sendForRecord(Request request);
     QCoro::Task<QString> sendForText(Request request);
     QUrl buildUrl(const Request& request) const;
-    std::size_t leastBusySlot();
+    QNetworkRequest networkRequest(const Request& request, const QUrl& url) const;
 
     QUrl m_base;
     std::optional<QString> m_token;
-    std::vector<std::unique_ptr<QNetworkAccessManager>> m_pool;
-    std::vector<int> m_inFlight; // requests in flight per manager of m_pool
-
-    struct ReplyGuard; // owns one reply while a request waits for it
+    std::unique_ptr<ConnectionPool> m_pool;
 };
 
-template <class T> QCoro::Task<T> AgentClient::get(QString path) {
+template <class T> QCoro::Task<T> AgentClient::get(QString path, QObject* owner) {
     Request r;
     r.path = std::move(path);
     r.checkStatus = false;
+    r.owner = owner;
     QByteArray body = co_await send(std::move(r));
     co_return co_await decode<T>(std::move(body));
 }
 
-template <class R> QCoro::Task<R> AgentClient::postJSON(QString path, QJsonObject body) {
+template <class R> QCoro::Task<R> AgentClient::postJSON(QString path, QJsonObject body, QObject* owner) {
     Request r;
     r.method = "POST";
     r.path = std::move(path);
     r.jsonBody = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.owner = owner;
     QByteArray reply = co_await send(std::move(r));
     co_return co_await decode<R>(std::move(reply));
 }

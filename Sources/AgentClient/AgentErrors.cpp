@@ -7,9 +7,23 @@ AgentError::AgentError(QString description)
     , m_utf8(m_description.toUtf8()) {}
 
 namespace {
+// The body's first `max` bytes. body[max] is the first byte left out; when it continues a UTF-8
+// sequence, the cut moves back to that sequence's lead byte so that the text stays readable.
+QByteArray utf8Prefix(const QByteArray& body, qsizetype max) {
+    qsizetype cut = max;
+    while (cut > 0 && max - cut < 3 && (uchar(body[cut]) & 0xC0) == 0x80)
+        --cut;
+    return body.left((uchar(body[cut]) & 0xC0) == 0x80 ? max : cut);
+}
+
 QString clientErrorText(int status, const QByteArray& body) {
-    return QStringLiteral("HTTP ") + QString::number(status) + QStringLiteral(": ") +
-           strictUtf8(body).value_or(QString());
+    const bool cut = body.size() > AgentClientError::maxBodyBytes;
+    const std::optional<QString> text =
+        strictUtf8(cut ? utf8Prefix(body, AgentClientError::maxBodyBytes) : body);
+    QString description = QStringLiteral("HTTP ") + QString::number(status) + QStringLiteral(": ");
+    if (text && !text->isEmpty())
+        description += *text + (cut ? QStringLiteral("…") : QString());
+    return description;
 }
 
 QString decodingText(const QString& record, const QString& member, const QString& reason,

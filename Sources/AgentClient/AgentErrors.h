@@ -20,9 +20,12 @@ private:
     QByteArray m_utf8;
 };
 
-// A reply whose HTTP status lies outside 200…299 on a path that checks the status.
+// A reply whose HTTP status lies outside 200…299 on a path that checks the status. Only the body's
+// first maxBodyBytes are kept: an agent that answers with megabytes must not fill the memory with
+// text nobody reads; a longer body is shown cut, ending in "…".
 class AgentClientError : public AgentError {
 public:
+    static constexpr qsizetype maxBodyBytes = 64 * 1024;
     AgentClientError(int status, const QByteArray& body);
     static QString domain() { return QStringLiteral("AgentClient"); }
     int code() const { return m_status; }

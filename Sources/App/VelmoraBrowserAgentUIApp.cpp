@@ -32,7 +32,8 @@ QMainWindow* VelmoraBrowserAgentUIApp::window() {
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("mainWindow"));
     m_window->setWindowTitle(QStringLiteral("Velmora Browser"));
-    m_window->setMinimumSize(720, 480);
+    // No minimum of its own: the window's layout takes the content's (ContentView keeps 720 × 480 as
+    // its floor), and follows it as sections change.
     m_contentView = new ContentView(m_selection, m_dimsStore, m_window.get());
     m_window->setCentralWidget(m_contentView);
     m_window->resize(960, 640);

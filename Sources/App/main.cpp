@@ -2,6 +2,7 @@
 
 #include "AgentClient.h"
 #include "DeepLinkChannel.h"
+#include "FirstPaint.h"
 #include "VelmoraBrowserAgentUIApp.h"
 
 #include <QApplication>
@@ -28,12 +29,15 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("velmora-browser"));
 
     // Test-only seams, used by the automated tests and never by users:
-    //   VELM_TEST_AGENT_BASE  the stand-in agent's base URL instead of the real agent's address;
+    //   VELM_TEST_AGENT_BASE  the stand-in agent's base URL instead of the real agent's address (only
+    //                         one on this computer: the requests carry the token);
     //   VELM_TEST_INSTANCE    a suffix of the local server name, so that a test's window is its own;
-    //   VELM_TEST_SCREENSHOT_DIR  a folder where the window is saved as <section>.png after each change.
+    //   VELM_TEST_SCREENSHOT_DIR  a folder where the window is saved as <section>.png after each change;
+    //   VELM_TEST_QUIT_AFTER_PAINT  the program ends once the window's first frame is painted (start-up
+    //   timing).
     const QString testBase = qEnvironmentVariable("VELM_TEST_AGENT_BASE");
     if (!testBase.isEmpty())
-        AgentClient::setBaseForTesting(QUrl(testBase));
+        AgentClient::useTestBase(testBase);
     const QString screenshotDir = qEnvironmentVariable("VELM_TEST_SCREENSHOT_DIR");
 
     const QUrl link = linkFromArguments(QApplication::arguments());
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
         QObject::connect(&app, &VelmoraBrowserAgentUIApp::selectionChanged, window, save);
         save();
     }
+    if (qEnvironmentVariableIsSet("VELM_TEST_QUIT_AFTER_PAINT"))
+        quitAfterFirstPaint(window);
     window->show();
     return QApplication::exec();
 }

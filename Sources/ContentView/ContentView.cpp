@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -63,6 +64,23 @@ ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
     showScreen();
 }
 
+// A window's minimum knows nothing of wrapped lines, which need more height the narrower they are: the
+// screen is asked for its minimum height at the detail column's present width, so that wrapped text
+// never squeezes what lies below it (a list keeps its own minimum height).
+QSize ContentView::minimumSizeHint() const {
+    QSize least = QWidget::minimumSizeHint();
+    QLayout* screen = m_screen ? m_screen->layout() : nullptr;
+    if (screen && m_detail->isVisible() && screen->hasHeightForWidth())
+        least.setHeight(std::max(least.height(), screen->totalMinimumHeightForWidth(m_detail->width())));
+    return least.expandedTo(floorSize());
+}
+
+void ContentView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width())
+        updateGeometry(); // the minimum height follows the width
+}
+
 void ContentView::setSelection(Tab tab) {
     if (tab == m_selection)
         return;
@@ -83,5 +101,8 @@ void ContentView::showScreen() {
     delete m_screen;
     m_screen = makeScreen(m_selection, m_store, m_detail);
     m_detailLayout->addWidget(m_screen);
-    m_screen->show();
+    // Before the window's first show the screen shows with it: showing it on its own would polish and lay
+    // it out at a size it never has.
+    if (m_detail->isVisible())
+        m_screen->show();
 }

@@ -17,6 +17,10 @@ class ContentView : public QWidget {
 public:
     ContentView(Tab selection, DimsStore& store, QWidget* parent = nullptr);
 
+    // The window is bounded by its content: the content's own minimum, and never under 720 × 480.
+    static QSize floorSize() { return QSize(720, 480); }
+    QSize minimumSizeHint() const override;
+
     Tab selection() const { return m_selection; }
     QWidget* currentScreen() const { return m_screen; }
     QListWidget* sidebar() const { return m_sidebar; }
@@ -28,6 +32,9 @@ public slots:
 signals:
     // The user picked a section in the sidebar.
     void selectionRequested(Tab tab);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void syncSidebar();

@@ -1,14 +1,15 @@
 #include "LogsView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "LogsModel.h"
+#include "PreciseSleep.h"
 #include "Seams.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "TimelineView.h"
 #include "Widgets.h"
 
-#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -65,7 +66,9 @@ LogsView::LogsView(QWidget* parent)
     refreshLoop();
 }
 
-LogsView::~LogsView() = default;
+LogsView::~LogsView() {
+    m_cancelled->store(true);
+}
 
 QWidget* LogsView::buildHeader() {
     auto* header = new QWidget;
@@ -167,48 +170,94 @@ QCoro::Task<> LogsView::refreshLoop() {
         co_await load();
         if (!self)
             co_return;
-        co_await QCoro::sleepFor(refreshDelay);
+        co_await preciseSleep(refreshDelay);
     }
 }
 
 QCoro::Task<> LogsView::load() {
     QPointer<LogsView> self(this);
+    struct Running {
+        QPointer<LogsView> view;
+        explicit Running(LogsView* v)
+            : view(v) {
+            ++v->m_loadsInProgress;
+        }
+        ~Running() {
+            if (view)
+                --view->m_loadsInProgress;
+        }
+    } running(this);
+    const LogReplies::CancelFlag cancelled = m_cancelled;
     AgentClient& client = AgentClient::shared();
-    // Both requests run at once; the ZPL reply is awaited first.
-    QCoro::Task<ZplLogsResponse> zplTask = client.zplLogs(500);
-    QCoro::Task<AgentLogsResponse> agentTask = client.agentLogs(1000);
-    std::optional<ZplLogsResponse> zpl;
-    std::optional<AgentLogsResponse> agent;
+    // Both requests run at once; the ZPL reply is awaited and read first. Each reply is read on a
+    // worker, where one equal to the reply the timeline was built from is recognised before any parse.
+    // The requests belong to a child of the screen, so that leaving the screen hangs them up, and so
+    // does deleting it once they are not wanted.
+    auto* requests = new QObject(this);
+    AgentClient::Request zplRequest = LogReplies::zplRequest();
+    AgentClient::Request agentRequest = LogReplies::agentRequest();
+    zplRequest.owner = requests;
+    agentRequest.owner = requests;
+    QCoro::Task<QByteArray> zplTask = client.send(std::move(zplRequest));
+    QCoro::Task<QByteArray> agentTask = client.send(std::move(agentRequest));
+    std::optional<LogReplies::ZplSource> zpl;
+    std::optional<LogReplies::AgentSource> agent;
     QString error;
     try {
-        zpl = co_await std::move(zplTask);
+        QByteArray body = co_await std::move(zplTask);
+        if (!self)
+            co_return;
+        zpl = co_await LogReplies::readZplOffThread(std::move(body), m_zplSource, cancelled);
     } catch (const std::exception& e) {
         error = errorText(e);
     }
     if (!self)
         co_return;
     if (!zpl) {
-        // The agent request is abandoned: it ends on its own and its result is dropped with it.
+        delete requests; // the agent log is of no use without the packets: its request is aborted
         m_loadError = error;
         updateChrome();
         co_return;
     }
     try {
-        agent = co_await std::move(agentTask);
+        QByteArray body = co_await std::move(agentTask);
+        if (!self)
+            co_return;
+        agent = co_await LogReplies::readAgentOffThread(std::move(body), m_agentSource, cancelled);
     } catch (const std::exception& e) {
         error = errorText(e);
     }
     if (!self)
         co_return;
+    delete requests;
     if (!agent) {
         m_loadError = error;
         updateChrome();
         co_return;
     }
+    if (zpl->fingerprint == m_zplSource.fingerprint && agent->fingerprint == m_agentSource.fingerprint) {
+        // The timeline already shows exactly these replies: it stays as it is, rows, search, expanded
+        // packets and scroll position included.
+        if (m_loadError) {
+            m_loadError.reset();
+            updateChrome();
+        }
+        co_return;
+    }
+    QList<UnifiedLogEntry> merged;
+    try {
+        merged = co_await LogReplies::mergeOffThread(zpl->entries, agent->lines,
+                                                     QDateTime::currentMSecsSinceEpoch(), cancelled);
+    } catch (const LogReplies::Cancelled&) {
+        co_return;
+    }
+    if (!self)
+        co_return;
     // All state of a successful load is written together, so no partial merge is ever shown.
-    m_entries = Timeline::merge(zpl->entries, agent->entries, QDateTime::currentMSecsSinceEpoch(),
-                                agentLineFormatter());
+    m_entries = std::move(merged);
     m_zplPath = zpl->path;
+    m_zplSource = std::move(*zpl);
+    m_agentSource = std::move(*agent);
     m_loadError.reset();
     updateList();
     updateChrome();
@@ -233,7 +282,7 @@ void LogsView::updateList() {
 void LogsView::updateChrome() {
     m_content->setCurrentIndex(m_loadError ? 0 : 1);
     if (m_loadError)
-        m_errorText->setText(*m_loadError);
+        m_errorText->setText(shownText(*m_loadError));
     m_count->setText(
         m_visibleCount > 0
             ? QStringLiteral("Showing %1 of %2 entries").arg(m_visibleCount).arg(m_entries.size())
@@ -249,8 +298,8 @@ void LogsView::copyAllToClipboard() {
 
 void LogsView::saveFullLogPanel() {
     QPointer<LogsView> self(this);
-    const QString path =
-        Tk::Seams::saveFileName(this, QStringLiteral("Save merged log"), QStringLiteral("velm-merged.log"));
+    const QString path = Tk::Seams::saveFileName(this, QStringLiteral("Save merged log"),
+                                                 Tk::proposedSavePath(QStringLiteral("velm-merged.log")));
     if (!self || path.isEmpty())
         return;
     // The text is taken now, after the panel closed, from what passes the search at this moment.

@@ -3,6 +3,7 @@
 // The Logs screen: the agent log and the ZPL packet log merged into one timeline, newest first,
 // reloaded 3 s after each load for as long as the screen exists, searchable, copied or saved as text.
 
+#include "LogReplies.h"
 #include "Timeline.h"
 
 #include <QCoroTask>
@@ -28,7 +29,8 @@ public:
     // The parser of agent stamps shared by every Logs screen.
     static const AgentLineFormatter& agentLineFormatter() { return Timeline::agentLineFormatter(); }
 
-    // Loads both logs and replaces the timeline; never throws.
+    // Loads both logs and replaces the timeline, unless both replies are byte for byte those the
+    // timeline was built from; never throws.
     QCoro::Task<> load();
     QList<UnifiedLogEntry> filteredEntries() const;
     void copyAllToClipboard();
@@ -38,6 +40,8 @@ public:
     const QString& zplPath() const { return m_zplPath; }
     const std::optional<QString>& loadError() const { return m_loadError; }
     const QString& searchText() const { return m_searchText; }
+    // Loads started and not yet ended (a load goes on reading its replies after its requests end).
+    int loadsInProgress() const { return m_loadsInProgress; }
     LogsModel* model() const { return m_model; }
     TimelineView* timeline() const { return m_timeline; }
 
@@ -59,6 +63,11 @@ private:
     std::optional<QString> m_loadError;
     QString m_searchText;
     int m_visibleCount = 0;
+    int m_loadsInProgress = 0;
+    // The replies the timeline was built from, and the flag that stops this screen's worker jobs.
+    LogReplies::ZplSource m_zplSource;
+    LogReplies::AgentSource m_agentSource;
+    LogReplies::CancelFlag m_cancelled = std::make_shared<std::atomic_bool>(false);
 
     LogsModel* m_model;
     QLineEdit* m_search = nullptr;

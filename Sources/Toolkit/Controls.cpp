@@ -2,6 +2,7 @@
 
 #include "Widgets.h"
 
+#include "SerialPaint.h"
 #include "Symbols.h"
 
 #include <QButtonGroup>
@@ -82,9 +83,10 @@ QSize Switch::sizeHint() const {
     return QSize(38, 22);
 }
 
+// Each translucent layer (track, knob with its outline, focus ring) goes through a picture of its own,
+// so that it lies over the one below as it would drawn directly.
 void Switch::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(0, 0, 38, 22).translated((width() - 38) / 2.0, (height() - 22) / 2.0);
     QColor on = palette().color(QPalette::Highlight);
     QColor off = palette().color(QPalette::WindowText);
@@ -92,23 +94,27 @@ void Switch::paintEvent(QPaintEvent*) {
     QColor fill = isChecked() ? on : off;
     if (!isEnabled())
         fill.setAlphaF(fill.alphaF() * 0.45);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(track, 11, 11);
+    paintThroughPicture(p, rect(), [&](QPainter& q) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(fill);
+        q.drawRoundedRect(track, 11, 11);
+    });
     const qreal d = 18;
     const qreal x = isChecked() ? track.right() - d - 2 : track.left() + 2;
-    QColor knob = Qt::white;
-    if (!isEnabled())
-        knob = QColor(240, 240, 240);
-    p.setBrush(knob);
-    p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
-    p.drawEllipse(QRectF(x, track.top() + 2, d, d));
+    const QColor knob = isEnabled() ? QColor(Qt::white) : QColor(240, 240, 240);
+    paintThroughPicture(p, rect(), [&](QPainter& q) {
+        q.setBrush(knob);
+        q.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+        q.drawEllipse(QRectF(x, track.top() + 2, d, d));
+    });
     if (hasFocus()) {
         QColor ring = palette().color(QPalette::Highlight);
         ring.setAlphaF(0.5);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(ring, 2));
-        p.drawRoundedRect(track.adjusted(1, 1, -1, -1), 10, 10);
+        paintThroughPicture(p, rect(), [&](QPainter& q) {
+            q.setPen(QPen(ring, 2));
+            q.setBrush(Qt::NoBrush);
+            q.drawRoundedRect(track.adjusted(1, 1, -1, -1), 10, 10);
+        });
     }
 }
 

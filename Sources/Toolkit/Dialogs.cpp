@@ -2,17 +2,53 @@
 
 #include "Widgets.h"
 
+#include "AgentText.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tk {
+
+// --- FittedDialog ---
+
+// A window takes its layout's minimum height, which knows nothing of wrapped lines: the dialog asks its
+// layout for the height at its width instead, whenever the layout changes.
+int FittedDialog::contentHeight() const {
+    QLayout* l = layout();
+    if (!l)
+        return height();
+    const int wanted = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+    return std::max(wanted, l->totalMinimumSize().height());
+}
+
+void FittedDialog::fitHeight() {
+    const int h = contentHeight();
+    if (minimumHeight() != h || maximumHeight() != h)
+        setFixedHeight(h);
+}
+
+void FittedDialog::setVisible(bool visible) {
+    if (visible)
+        fitHeight(); // opens at its height, not at its minimum first
+    QDialog::setVisible(visible);
+}
+
+bool FittedDialog::event(QEvent* e) {
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
+}
 
 // --- ConfirmationDialog ---
 
 ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, const QString& message,
                                        const QString& actionText, bool destructive, const QString& cancelText)
-    : QDialog(parent) {
+    : FittedDialog(parent) {
     setObjectName(QStringLiteral("confirmDialog"));
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
@@ -20,12 +56,10 @@ ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, co
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    auto* titleLabel = label(title, TextStyle::Headline);
+    auto* titleLabel = wrapLabel(title, TextStyle::Headline);
     titleLabel->setObjectName(QStringLiteral("confirmTitle"));
-    titleLabel->setWordWrap(true);
-    auto* messageLabel = label(message, TextStyle::Callout, Weight::Regular, Color::Secondary);
+    auto* messageLabel = wrapLabel(message, TextStyle::Callout, Weight::Regular, Color::Secondary);
     messageLabel->setObjectName(QStringLiteral("confirmMessage"));
-    messageLabel->setWordWrap(true);
     layout->addWidget(titleLabel);
     layout->addWidget(messageLabel);
     auto* buttons = new QHBoxLayout;
@@ -45,7 +79,9 @@ ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, co
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
-    setMinimumWidth(340);
+    // As wide as its texts want (wrapped lines never ask for more than a few hundred points), then as
+    // high as they need at that width.
+    setFixedWidth(std::max(340, layout->totalSizeHint().width()));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
     // Escape, the window's close button and Cancel all end as a rejection; only the action confirms.
@@ -60,7 +96,7 @@ ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, co
 // --- SheetFrame ---
 
 SheetFrame::SheetFrame(QWidget* parent, int width, const QString& title, const QString& printerName)
-    : QDialog(parent) {
+    : FittedDialog(parent) {
     setObjectName(QStringLiteral("sheet"));
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
@@ -75,8 +111,11 @@ SheetFrame::SheetFrame(QWidget* parent, int width, const QString& title, const Q
     header->addWidget(titleLabel, 0, Qt::AlignBaseline);
     header->addStretch(1);
     if (!printerName.isEmpty()) {
-        auto* name = label(printerName, TextStyle::Callout, Weight::Regular, Color::Secondary);
+        // A long name gives way to the title: it is elided, never pushed past the sheet's edge.
+        auto* name =
+            elidedLabel(shownText(printerName), TextStyle::Callout, Weight::Regular, Color::Secondary);
         name->setObjectName(QStringLiteral("sheetPrinterName"));
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         header->addWidget(name, 0, Qt::AlignBaseline);
     }
     layout->addLayout(header);

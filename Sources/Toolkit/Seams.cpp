@@ -2,7 +2,9 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -17,11 +19,8 @@ void realSetPasteboardText(const QString& text) {
     clipboard->setText(text);
 }
 
-QString realSaveFileName(QWidget* parent, const QString& title, const QString& proposedName) {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    return QFileDialog::getSaveFileName(parent, title, dir + QLatin1Char('/') + proposedName);
+QString realSaveFileName(QWidget* parent, const QString& title, const QString& proposedPath) {
+    return QFileDialog::getSaveFileName(parent, title, proposedPath);
 }
 
 void realWarningAlert(QWidget* parent, const QString& title, const QString& text) {
@@ -38,7 +37,7 @@ bool realOpenUrl(const QUrl& url) {
 } // namespace
 
 std::function<void(const QString& text)> setPasteboardText = realSetPasteboardText;
-std::function<QString(QWidget* parent, const QString& title, const QString& proposedName)> saveFileName =
+std::function<QString(QWidget* parent, const QString& title, const QString& proposedPath)> saveFileName =
     realSaveFileName;
 std::function<void(QWidget* parent, const QString& title, const QString& text)> warningAlert =
     realWarningAlert;
@@ -52,3 +51,16 @@ void reset() {
 }
 
 } // namespace Tk::Seams
+
+namespace Tk {
+
+QString proposedSavePath(const QString& fileName) {
+    // The Documents location is named even when the folder is missing, and a panel asked to open in a
+    // missing folder opens in the process's working directory instead.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
+
+} // namespace Tk

@@ -52,15 +52,20 @@ bool isDarkPalette() {
     return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
 }
 
-// Some platforms (offscreen, minimal) answer the fixed-font query with a proportional font.
+// Some platforms (offscreen, minimal) answer the fixed-font query with a proportional font. The font
+// database knows without loading the font; the answer is taken once and holds for the whole run.
 QFont monospaceFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(f).fixedPitch()) {
-        f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
-                       QStringLiteral("monospace")});
-        f.setStyleHint(QFont::TypeWriter);
-        f.setFixedPitch(true);
-    }
+    static const QStringList families = [] {
+        const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        if (QFontDatabase::isFixedPitch(system))
+            return QStringList{system};
+        return QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
+                           QStringLiteral("monospace")};
+    }();
+    QFont f;
+    f.setFamilies(families);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
     return f;
 }
 

@@ -1,10 +1,20 @@
 #include "TextLabels.h"
 
+#include "AgentText.h"
+#include "Seams.h"
+
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
+
+#include <cmath>
 
 namespace Tk {
 
@@ -44,7 +54,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
 }
 
 QString ElidedLabel::line() const {
-    return oneLine(text());
+    return oneLine(shownText(text()));
 }
 
 QRect ElidedLabel::textRect() const {
@@ -52,26 +62,31 @@ QRect ElidedLabel::textRect() const {
     return contentsRect().adjusted(m, m, -m, -m);
 }
 
+// In fractional pixels, as elidedText() measures: a width rounded down would elide a text that fits.
+qreal ElidedLabel::lineWidth() const {
+    return QFontMetricsF(font()).horizontalAdvance(line());
+}
+
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm = fontMetrics();
     const QMargins cm = contentsMargins();
-    return QSize(fm.horizontalAdvance(line()) + cm.left() + cm.right() + 2 * margin(),
+    return QSize(int(std::ceil(lineWidth())) + cm.left() + cm.right() + 2 * margin(),
                  fm.height() + cm.top() + cm.bottom() + 2 * margin());
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics fm = fontMetrics();
     const QMargins cm = contentsMargins();
-    const int least = std::min(fm.horizontalAdvance(line()), fm.horizontalAdvance(QChar(0x2026)));
+    const int least = std::min(int(std::ceil(lineWidth())), fm.horizontalAdvance(QChar(0x2026)));
     return QSize(least + cm.left() + cm.right() + 2 * margin(), sizeHint().height());
 }
 
 QString ElidedLabel::shownLine() const {
-    return fontMetrics().elidedText(line(), Qt::ElideRight, textRect().width());
+    return isElided() ? fontMetrics().elidedText(line(), Qt::ElideRight, textRect().width()) : line();
 }
 
 bool ElidedLabel::isElided() const {
-    return fontMetrics().horizontalAdvance(line()) > textRect().width();
+    return lineWidth() > textRect().width();
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
@@ -117,7 +132,7 @@ const QTextLayout& WrapLabel::layoutFor(int textWidth) const {
     m_layoutFont = font();
     m_layoutWidth = textWidth;
     // QTextLayout breaks lines only at U+2028; a line feed would be drawn as a space.
-    QString laidOut = m_layoutText;
+    QString laidOut = shownText(m_layoutText);
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     m_layout.clearLayout();
     m_layout.setText(laidOut);
@@ -204,7 +219,7 @@ int WrapLabel::textHeight(int textWidth) const {
 int WrapLabel::naturalWidth() const {
     const QFontMetrics fm = fontMetrics();
     int widest = 0;
-    for (const QString& paragraph : text().split(QLatin1Char('\n')))
+    for (const QString& paragraph : shownText(text()).split(QLatin1Char('\n')))
         widest = std::max(widest, fm.horizontalAdvance(paragraph));
     return widest + 1; // rounding of fractional advances must not wrap the last word
 }
@@ -234,17 +249,140 @@ void WrapLabel::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
 }
 
+QRect WrapLabel::textRect() const {
+    return contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+}
+
 void WrapLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect r = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const QRect r = textRect();
     const QTextLayout& layout = layoutFor(r.width());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    p.setPen(palette().color(group, foregroundRole()));
     int top = r.top();
     if (alignment() & Qt::AlignVCenter)
         top += std::max(0, (r.height() - m_layoutHeight) / 2);
     else if (alignment() & Qt::AlignBottom)
         top += std::max(0, r.height() - m_layoutHeight);
-    layout.draw(&p, QPointF(r.left(), top));
+    QList<QTextLayout::FormatRange> selection;
+    if (const QString selected = selectedText(); !selected.isEmpty()) {
+        QTextLayout::FormatRange range;
+        range.start = std::min(m_anchor, m_position);
+        range.length = int(selected.size());
+        range.format.setBackground(palette().brush(group, QPalette::Highlight));
+        range.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        selection << range;
+    }
+    layout.draw(&p, QPointF(r.left(), top), selection);
+}
+
+// --- WrapLabel: selection ---
+
+bool WrapLabel::selectable() const {
+    return textInteractionFlags() & Qt::TextSelectableByMouse;
+}
+
+QString WrapLabel::selectedText() const {
+    if (m_anchor == m_position || m_selectedIn != text())
+        return QString();
+    const int from = std::min(m_anchor, m_position), to = std::max(m_anchor, m_position);
+    return shownText(text()).mid(from, to - from); // positions are those of the text laid out
+}
+
+void WrapLabel::select(int anchor, int position) {
+    m_selectedIn = text();
+    m_anchor = anchor;
+    m_position = position;
+    update();
+}
+
+void WrapLabel::selectAll() {
+    select(0, int(shownText(text()).size()));
+}
+
+int WrapLabel::positionAt(const QPoint& point) const {
+    const QRect r = textRect();
+    const QTextLayout& layout = layoutFor(r.width());
+    const QPointF local = point - r.topLeft();
+    if (layout.lineCount() == 0)
+        return 0;
+    QTextLine line = layout.lineAt(layout.lineCount() - 1);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        if (local.y() < layout.lineAt(i).rect().bottom()) {
+            line = layout.lineAt(i);
+            break;
+        }
+    }
+    return line.xToCursor(local.x());
+}
+
+void WrapLabel::copySelection() const {
+    if (const QString selected = selectedText(); !selected.isEmpty())
+        Seams::setPasteboardText(selected);
+}
+
+void WrapLabel::mousePressEvent(QMouseEvent* e) {
+    if (!selectable() || e->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(e);
+    const int at = positionAt(e->position().toPoint());
+    select(at, at);
+    m_dragging = true;
+    setFocus(Qt::MouseFocusReason);
+    e->accept();
+}
+
+void WrapLabel::mouseMoveEvent(QMouseEvent* e) {
+    if (!m_dragging)
+        return QWidget::mouseMoveEvent(e);
+    select(m_anchor, positionAt(e->position().toPoint()));
+    e->accept();
+}
+
+void WrapLabel::mouseReleaseEvent(QMouseEvent* e) {
+    if (!m_dragging)
+        return QWidget::mouseReleaseEvent(e);
+    m_dragging = false;
+    e->accept();
+}
+
+void WrapLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!selectable() || e->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(e);
+    // The word under the pointer, as a text field selects it.
+    const QString t = text();
+    const int at = positionAt(e->position().toPoint());
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, t);
+    words.setPosition(at);
+    const int start = words.isAtBoundary() && at < t.size() ? at : int(words.toPreviousBoundary());
+    words.setPosition(at);
+    const int end = int(words.toNextBoundary());
+    if (start >= 0 && end > start)
+        select(start, end);
+    e->accept();
+}
+
+void WrapLabel::keyPressEvent(QKeyEvent* e) {
+    if (selectable() && e->matches(QKeySequence::Copy)) {
+        copySelection();
+        e->accept();
+        return;
+    }
+    if (selectable() && e->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void WrapLabel::contextMenuEvent(QContextMenuEvent* e) {
+    if (!selectable())
+        return QWidget::contextMenuEvent(e);
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"), this, [this] { copySelection(); });
+    copy->setEnabled(!selectedText().isEmpty());
+    menu.addAction(QStringLiteral("Select All"), this, [this] { selectAll(); });
+    menu.exec(e->globalPos());
 }
 
 ElidedLabel* elidedLabel(const QString& text, TextStyle style, Weight weight, Color c, QWidget* parent) {

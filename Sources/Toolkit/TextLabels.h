@@ -4,7 +4,8 @@
 // widens its container or is cut mid-character: a single line elided at its end, or lines wrapped at
 // word boundaries and, inside a word wider than the line, anywhere. Both stay QLabels (plain text, the
 // font, colour and objectName the screens set), but paint the text themselves; text() is always the
-// whole text. Agent text is passed through shownText() before it is set, as for any label.
+// whole text. Agent text is passed through shownText() before it is set, as for any label; should one
+// arrive unbounded all the same, they lay out and draw only its bounded, bidi-safe form.
 
 #include "Style.h"
 
@@ -32,12 +33,14 @@ protected:
 
 private:
     QString line() const;
+    qreal lineWidth() const;
     QRect textRect() const;
 };
 
 // Wrapped lines that take the height they need at the width they get (height-for-width), breaking a word
 // only when it is wider than a line. Its minimum width is a few characters, so a long unbroken text never
-// holds its container wide.
+// holds its container wide. With Tk::makeSelectable() its text can be selected with the mouse (drag,
+// double-click for a word) and copied (the copy key, the context menu), on its own lines.
 class WrapLabel : public QLabel {
     Q_OBJECT
 public:
@@ -55,10 +58,20 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+    // The selected part of text(); empty when nothing is selected.
+    QString selectedText() const;
+    void selectAll();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool event(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     // Lays the text out at the given width of text; cached for the last text, font and width asked for.
@@ -66,6 +79,17 @@ private:
     int textHeight(int textWidth) const;
     int naturalWidth() const;
     QMargins frameMargins() const;
+    QRect textRect() const;
+    bool selectable() const;
+    // The text position under a point of the widget.
+    int positionAt(const QPoint& p) const;
+    void select(int anchor, int position);
+    void copySelection() const;
+
+    int m_anchor = 0;     // the selection runs from the anchor to the position
+    int m_position = 0;   // (in either order); equal when nothing is selected
+    QString m_selectedIn; // the text the selection was made in: a new text drops it
+    bool m_dragging = false;
 
     mutable QTextLayout m_layout;
     mutable QString m_layoutText;

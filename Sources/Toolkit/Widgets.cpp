@@ -2,6 +2,8 @@
 
 #include "Widgets.h"
 
+#include "AgentText.h"
+#include "SerialPaint.h"
 #include "Symbols.h"
 
 #include <QApplication>
@@ -12,9 +14,42 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tk {
 
 namespace {
+
+// A translucent fill of many rows would start Qt's raster helper threads (see SerialPaint.h), and an
+// antialiased outline the width of a box is slow to draw: a box is drawn as its four rounded corners,
+// taken from a small picture of a box two corners wide and high, and straight fills between them, the
+// tall ones in bands of fewer rows.
+constexpr qreal boxRadius = 8;
+constexpr int boxCorner = int(boxRadius) + 1;
+constexpr int boxBandDeviceRows = 64;
+
+// The fill and the 1-pixel outline of a group box, following the palette; where both meet, the outline
+// lies over half the fill, as a stroked and filled rounded rectangle draws it.
+struct BoxColors {
+    QColor fill, edge;
+    explicit BoxColors(const QPalette& palette) {
+        fill = edge = palette.color(QPalette::WindowText);
+        fill.setAlphaF(0.05);
+        edge.setAlphaF(1 - (1 - 0.10) * (1 - 0.05 / 2));
+    }
+};
+
+QImage boxPicture(QSize size, const BoxColors& colors, qreal dpr) {
+    return sourcePicture(size, dpr, [&](QPainter& p) {
+        const QRectF outline = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colors.fill);
+        p.drawRoundedRect(outline, boxRadius, boxRadius);
+        p.setPen(QPen(colors.edge, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(outline, boxRadius, boxRadius);
+    });
+}
 
 // Paints a group box's rounded fill before the frame paints itself, so the box needs no style sheet
 // (a style sheet would restyle every child widget too).
@@ -25,17 +60,58 @@ public:
         if (event->type() == QEvent::Paint) {
             auto* w = static_cast<QWidget*>(watched);
             QPainter p(w);
-            p.setRenderHint(QPainter::Antialiasing);
-            QColor fill = w->palette().color(QPalette::WindowText);
-            fill.setAlphaF(0.05);
-            QColor stroke = w->palette().color(QPalette::WindowText);
-            stroke.setAlphaF(0.10);
-            p.setPen(QPen(stroke, 1));
-            p.setBrush(fill);
-            p.drawRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            paint(p, w->rect(), BoxColors(w->palette()), deviceScale(p));
         }
         return false;
     }
+
+private:
+    void paint(QPainter& p, const QRect& r, const BoxColors& colors, qreal dpr) {
+        if (r.width() <= 2 * boxCorner || r.height() <= 2 * boxCorner) {
+            p.drawImage(r.topLeft(), boxPicture(r.size(), colors, dpr)); // too small for straight parts
+            return;
+        }
+        const QImage& corners = cornerPicture(colors, dpr);
+        const auto corner = [&](int x, int y, int fromX, int fromY) {
+            p.drawImage(QRect(x, y, boxCorner, boxCorner), corners,
+                        QRectF(fromX * dpr, fromY * dpr, boxCorner * dpr, boxCorner * dpr));
+        };
+        const int right = r.right() - boxCorner + 1;
+        const int bottom = r.bottom() - boxCorner + 1;
+        corner(r.left(), r.top(), 0, 0);
+        corner(right, r.top(), boxCorner, 0);
+        corner(r.left(), bottom, 0, boxCorner);
+        corner(right, bottom, boxCorner, boxCorner);
+        // Between the corners: the outline's row over the fill, at the top and at the bottom.
+        const int between = right - (r.left() + boxCorner);
+        p.fillRect(QRect(r.left() + boxCorner, r.top(), between, 1), colors.edge);
+        p.fillRect(QRect(r.left() + boxCorner, r.top() + 1, between, boxCorner - 1), colors.fill);
+        p.fillRect(QRect(r.left() + boxCorner, bottom, between, boxCorner - 1), colors.fill);
+        p.fillRect(QRect(r.left() + boxCorner, r.bottom(), between, 1), colors.edge);
+        // The straight middle: the outline's columns at both sides.
+        const int band = std::max(1, int(boxBandDeviceRows / dpr));
+        for (int y = r.top() + boxCorner; y < bottom; y += band) {
+            const int rows = std::min(band, bottom - y);
+            p.fillRect(QRect(r.left() + 1, y, r.width() - 2, rows), colors.fill);
+            p.fillRect(QRect(r.left(), y, 1, rows), colors.edge);
+            p.fillRect(QRect(r.right(), y, 1, rows), colors.edge);
+        }
+    }
+
+    // A box two corners wide and high: its quarters are the corners of any box.
+    const QImage& cornerPicture(const BoxColors& colors, qreal dpr) {
+        if (m_cornersDpr != dpr || m_cornersFill != colors.fill || m_cornersEdge != colors.edge) {
+            m_cornersDpr = dpr;
+            m_cornersFill = colors.fill;
+            m_cornersEdge = colors.edge;
+            m_corners = boxPicture(QSize(2 * boxCorner, 2 * boxCorner), colors, dpr);
+        }
+        return m_corners;
+    }
+
+    QImage m_corners;
+    qreal m_cornersDpr = 0;
+    QColor m_cornersFill, m_cornersEdge;
 };
 
 } // namespace
@@ -70,9 +146,8 @@ GroupBox::GroupBox(const QString& title, QWidget* parent)
 
 GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
     auto* box = new GroupBox(title, parent);
-    auto* text = label(message, TextStyle::Callout, Weight::Regular, Color::Secondary);
+    auto* text = wrapLabel(shownText(message), TextStyle::Callout, Weight::Regular, Color::Secondary);
     text->setObjectName(QStringLiteral("errorText"));
-    text->setWordWrap(true);
     makeSelectable(text);
     box->content()->addWidget(text);
     return box;
@@ -94,9 +169,7 @@ GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* par
 // --- Pill ---
 
 Pill::Pill(const QString& text, const QColor& tint, QWidget* parent)
-    : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setText(text);
+    : ElidedLabel(text, parent) {
     setFont(Tk::font(TextStyle::Caption, Weight::Semibold));
     setAlignment(Qt::AlignCenter);
     setContentsMargins(8, 2, 8, 2);
@@ -135,7 +208,7 @@ void Pill::paintEvent(QPaintEvent* e) {
         const qreal radius = m_cornerRadius < 0 ? r.height() / 2 : m_cornerRadius;
         p.drawRoundedRect(r, radius, radius);
     }
-    QLabel::paintEvent(e);
+    ElidedLabel::paintEvent(e);
 }
 
 // --- Divider ---
@@ -165,19 +238,21 @@ QSize Spinner::sizeHint() const {
 }
 
 void Spinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(width(), height());
-    const qreal w = qMax(1.5, side / 8.0);
-    const QRectF r((width() - side) / 2 + w, (height() - side) / 2 + w, side - 2 * w, side - 2 * w);
-    QColor track = palette().color(QPalette::WindowText);
-    track.setAlphaF(0.15);
-    p.setPen(QPen(track, w));
-    p.drawEllipse(r);
-    QColor arc = palette().color(QPalette::WindowText);
-    arc.setAlphaF(0.6);
-    p.setPen(QPen(arc, w, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, -m_angle * 16, 100 * 16);
+    QPainter painter(this);
+    paintThroughPicture(painter, rect(), [this](QPainter& p) {
+        const qreal side = qMin(width(), height());
+        const qreal w = qMax(1.5, side / 8.0);
+        const QRectF r((width() - side) / 2 + w, (height() - side) / 2 + w, side - 2 * w, side - 2 * w);
+        QColor track = palette().color(QPalette::WindowText);
+        track.setAlphaF(0.15);
+        p.setPen(QPen(track, w));
+        p.drawEllipse(r);
+        // Drawn over the track in Source mode: the arc's colour is the two together.
+        QColor arc = palette().color(QPalette::WindowText);
+        arc.setAlphaF(1 - (1 - 0.6) * (1 - 0.15));
+        p.setPen(QPen(arc, w, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(r, -m_angle * 16, 100 * 16);
+    });
 }
 
 void Spinner::showEvent(QShowEvent* e) {

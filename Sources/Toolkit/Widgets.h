@@ -3,6 +3,7 @@
 // The pieces the screens share, so that no screen invents its own look.
 
 #include "Style.h"
+#include "TextLabels.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -34,16 +35,18 @@ private:
     QVBoxLayout* m_content = nullptr;
 };
 
-// The Conventions' failure box: titled with what failed, the error in callout, secondary colour.
-// objectName of the message label: "errorText".
+// The Conventions' failure box: titled with what failed, the error in callout, secondary colour, wrapped
+// (anywhere inside a word wider than the box) and selectable. The message label is a WrapLabel named
+// "errorText"; a text set on it later goes through shownText() first, as for any label.
 GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
 // The untitled empty box: a headline line and a callout line in secondary colour.
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent = nullptr);
 
 // A capsule with a tinted background and text in the tint's colour (caption, semibold by default).
 // setTagShape() turns it into the rows' tag: caption 2, bold, padded, on the tint at 20 % in a
-// rounded rectangle of the given corner radius.
-class Pill : public QLabel {
+// rounded rectangle of the given corner radius. Its width is its text's; given a horizontal size
+// policy that may shrink (or a maximum width), a text that does not fit is elided.
+class Pill : public ElidedLabel {
     Q_OBJECT
 public:
     Pill(const QString& text, const QColor& tint, QWidget* parent = nullptr);
@@ -198,9 +201,28 @@ QVBoxLayout* screenLayout(QWidget* screen, int spacing);
 // Runs `action` on the platform's Refresh key sequence (and Ctrl+R), the desktop form of pull-to-refresh.
 void addRefreshShortcut(QWidget* screen, std::function<void()> action);
 
-// A window-modal confirmation dialog: title, message, a destructive action and Cancel.
-// objectNames: "confirmDialog", buttons "confirmButton" and "cancelButton". Deletes itself on close.
-class ConfirmationDialog : public QDialog {
+// A dialog whose height is always its content's at its width, wrapped lines included: it grows and
+// shrinks as parts show, hide or change. (A window takes its layout's minimum height, which knows
+// nothing of wrapped lines.) The width is the owner's to fix.
+class FittedDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    // The height the content needs at the dialog's width.
+    int contentHeight() const;
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void fitHeight();
+};
+
+// A window-modal confirmation dialog: title, message (both wrapped, anywhere in a word wider than the
+// dialog), a destructive action and Cancel. objectNames: "confirmDialog", labels "confirmTitle" and
+// "confirmMessage", buttons "confirmButton" and "cancelButton". Deletes itself on close.
+class ConfirmationDialog : public FittedDialog {
     Q_OBJECT
 public:
     ConfirmationDialog(QWidget* parent, const QString& title, const QString& message,
@@ -219,10 +241,11 @@ private:
 };
 
 // The frame of a sheet: a window-modal dialog of fixed width, padded 20; a header with the title in
-// title 2, bold, a spacer and the printer's name (callout, secondary) when given; the body; a footer.
-// The cancel button answers Escape; the default button answers Return. Closing by any means emits
-// closed() once. Deletes itself on close. objectNames: "sheetTitle", "sheetPrinterName".
-class SheetFrame : public QDialog {
+// title 2, bold, a spacer and the printer's name (callout, secondary, elided at its end) when given; the
+// body; a footer. Its height is its content's (FittedDialog). The cancel button answers Escape; the
+// default button answers Return. Closing by any means emits closed() once. Deletes itself on close.
+// objectNames: "sheetTitle", "sheetPrinterName".
+class SheetFrame : public FittedDialog {
     Q_OBJECT
 public:
     SheetFrame(QWidget* parent, int width, const QString& title, const QString& printerName = QString());

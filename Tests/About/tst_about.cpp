@@ -1,6 +1,7 @@
 #include "AboutView.h"
 #include "AgentClient.h"
 #include "AgentSim.h"
+#include "AgentText.h"
 #include "Seams.h"
 #include "TestSupport.h"
 
@@ -8,8 +9,11 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using TestSupport::run;
@@ -117,6 +121,52 @@ private slots:
         QCOMPARE(child(&view, "hostValue")->textFormat(), Qt::PlainText);
         QCOMPARE(child(&view, "agentVersionValue")->textFormat(), Qt::PlainText);
         QCOMPARE(sim->count(QStringLiteral("/__info")), 1);
+    }
+
+    // Whatever the agent calls itself, the column keeps its width: the Agent and Host values are one
+    // line each, bounded, with their direction marks made visible, elided when they do not fit and whole
+    // in the label, and the project links stay in view.
+    void hostileIdentity_data() {
+        QTest::addColumn<QString>("agentText");
+        QTest::newRow("normal") << QStringLiteral("macOS 14.5");
+        QTest::newRow("500 characters with spaces") << QStringLiteral("version 1 ").repeated(50);
+        QTest::newRow("500 characters without spaces") << QStringLiteral("abcdefghij").repeated(50);
+        QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('v'));
+        QTest::newRow("right-to-left override") << QStringLiteral("1.4\u202E2-beta");
+    }
+    void hostileIdentity() {
+        QFETCH(QString, agentText);
+        sim->info = QJsonObject{
+            {"hostname", agentText}, {"machineId", agentText},    {"os", agentText},  {"osPretty", agentText},
+            {"kernel", agentText},   {"agentVersion", agentText}, {"arch", agentText}};
+        AboutView view;
+        view.resize(515, 480); // the detail column at the window's smallest size
+        view.show();
+        const QString shown = shownText(agentText);
+        QTRY_COMPARE(value(view, "agentVersionValue"), shown);
+        QCOMPARE(value(view, "hostValue"), shown + QStringLiteral(" · ") + shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+
+        auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("aboutScroll"));
+        QWidget* viewport = scroll->viewport();
+        const auto inViewportWidth = [viewport](QWidget* w) {
+            const int left = w->mapTo(viewport, QPoint(0, 0)).x();
+            return left >= 0 && left + w->width() <= viewport->width();
+        };
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll->widget()->width() <= viewport->width());
+        for (QAbstractButton* link : view.findChildren<QAbstractButton*>(QStringLiteral("linkButton")))
+            QVERIFY(inViewportWidth(link));
+        for (const char* name : {"agentVersionValue", "hostValue"}) {
+            QLabel* label = child(&view, name);
+            const QString text = label->text();
+            QVERIFY(text.size() <= 2 * (shownTextLimit + 1) + 3);
+            QVERIFY(
+                std::none_of(text.begin(), text.end(), [](QChar c) { return isBidiControl(c.unicode()); }));
+            QVERIFY2(inViewportWidth(label), name);
+            QVERIFY2(label->height() < 2 * label->fontMetrics().height(), name); // one line
+        }
     }
 
     void noVersionShowsDash() {

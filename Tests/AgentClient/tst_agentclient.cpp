@@ -4,13 +4,17 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "RawHttpServer.h"
+#include "SimThread.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <vector>
@@ -93,6 +97,10 @@ SimFault status(int code, const QByteArray& body, const QByteArray& type = "appl
     return f;
 }
 
+int threadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 qsizetype headerIndex(const SimRequest& r, const QByteArray& name) {
     for (qsizetype i = 0; i < r.headers.size(); ++i)
         if (r.headers[i].first.compare(name, Qt::CaseInsensitive) == 0)
@@ -120,6 +128,8 @@ private slots:
         AgentClient::setTokenForTesting(std::nullopt);
         AgentClient::setTimeoutsForTesting(0ms, 0ms, 0ms);
         AgentClient::setReplyLimitForTesting(0);
+        AgentClient::setPoolLimitForTesting(0);
+        AgentClient::setPoolIdleTimeForTesting(0ms);
     }
     // Whatever way a request ended, the client has let go of its reply.
     void cleanup() {
@@ -319,6 +329,22 @@ private slots:
             QVERIFY2(got.startsWith(expected), qPrintable(got));
     }
 
+    // Whatever status the agent answers with, the reply is its answer, also where Qt files the status
+    // under an error of its own: checked paths report "HTTP N: body", the plain GET decodes the body.
+    void everyErrorStatusIsAnAnswer_data() {
+        QTest::addColumn<int>("code");
+        for (int code : {401, 403, 404, 405, 407, 409, 410, 413, 416, 418, 500, 501, 502, 503, 504})
+            QTest::addRow("%d", code) << code;
+    }
+    void everyErrorStatusIsAnAnswer() {
+        QFETCH(int, code);
+        sim->setFault("/__printers/p1/quality", status(code, "agent says no", "text/plain"));
+        QCOMPARE(outcome(operations.value("setQuality")),
+                 QStringLiteral("AgentClientError %1: HTTP %1: agent says no").arg(code));
+        sim->setFault("/__printers/p1/offset", status(code, R"({"x_dots":3,"y_dots":-4})"));
+        QCOMPARE(outcome(operations.value("getOffset")), QStringLiteral("ok 3,-4"));
+    }
+
     void badReplies_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("pattern");
@@ -416,6 +442,35 @@ private slots:
                  QStringLiteral("TransportError: The request timed out."));
     }
 
+    // A reply that keeps coming a byte at a time is never silent for long, yet it ends after twice the
+    // time-out in all (the diagnostics report after twice its own).
+    void slowDripTimesOut_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("requestMs");
+        QTest::addColumn<int>("diagnosticsMs");
+        QTest::newRow("plain GET") << "getOffset"
+                                   << "/__printers/p1/offset" << 300 << 60000;
+        QTest::newRow("checked request") << "setQuality"
+                                         << "/__printers/p1/quality" << 300 << 60000;
+        QTest::newRow("diagnostics report") << "diagnostics"
+                                            << "/__printers/p1/diagnostics" << 60000 << 300;
+    }
+    void slowDripTimesOut() {
+        QFETCH(QString, operation);
+        QFETCH(QString, pattern);
+        QFETCH(int, requestMs);
+        QFETCH(int, diagnosticsMs);
+        SimFault drip{SimFault::Kind::Drip};
+        drip.delay = 100ms; // well inside the time-out, so that silence alone never ends it
+        sim->setFault(pattern, drip);
+        AgentClient::setTimeoutsForTesting(60s, std::chrono::milliseconds(requestMs),
+                                           std::chrono::milliseconds(diagnosticsMs));
+        QCOMPARE(outcome(operations.value(operation)),
+                 QStringLiteral("TransportError: The request timed out."));
+        QTRY_COMPARE(sim->hangUps(), 1);
+    }
+
     void timeOutKind() {
         sim->setFault("*", SimFault{SimFault::Kind::Never});
         AgentClient::setTimeoutsForTesting(0ms, 200ms, 0ms);
@@ -468,6 +523,65 @@ private slots:
                  QStringLiteral("TransportError: The agent's reply is larger than 64 KB and was not read."));
     }
 
+    // The cap holds while the body arrives, however it is framed: the client stops reading and hangs
+    // up as soon as more than the cap has come, so the agent (on a thread of its own, writing as fast as
+    // the connection takes) never gets far past it: what it got out is the cap, the client's read-ahead
+    // and what the kernel's socket buffers hold.
+    void endlessReplies_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("chunked, never ends") << int(SimFault::Kind::Endless) << qint64(0);
+        QTest::newRow("no length, never ends") << int(SimFault::Kind::Unframed) << qint64(-1);
+        QTest::newRow("no length, ends past the cap") << int(SimFault::Kind::Unframed) << qint64(300 << 20);
+    }
+    void endlessReplies() {
+        QFETCH(int, kind);
+        QFETCH(qint64, size);
+        const qint64 cap = 1 << 20;
+        AgentClient::setReplyLimitForTesting(cap);
+        SimThread agent([&](AgentSim& s) {
+            SimFault fault{SimFault::Kind(kind)};
+            fault.size = size;
+            s.setFault("/__info", fault);
+        });
+        AgentClient::setBaseForTesting(agent.baseUrl());
+        // A busy window: the GUI thread is away for a while just as the reply starts, as while it lays
+        // out a long list; meanwhile nothing may pile up for it.
+        connect(agent.sim(), &AgentSim::requestReceived, this, [] { QThread::msleep(300); });
+        QCOMPARE(outcome([] { return done(client().get<InfoResponse>("/__info")); }),
+                 QStringLiteral("TransportError: The agent's reply is larger than 1 MB and was not read."));
+        QTRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
+        const qint64 sent = agent.read<qint64>([](AgentSim& s) { return s.streamedBytes(); });
+        QVERIFY2(sent < cap + (64 << 20), qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
+    }
+
+    // A body ended by closing the connection is read whole.
+    void unframedReply() {
+        SimFault fault{SimFault::Kind::Unframed};
+        sim->setFault("/__origins", fault);
+        QCOMPARE(run(client().get<OriginsResponse>("/__origins")).origins.size(), 1);
+    }
+
+    // An error body of any length costs at most what the error keeps of it: the client hangs up once it
+    // has that much, and the text ends in "…".
+    void hugeErrorBody() {
+        SimFault fault{SimFault::Kind::HugeError};
+        fault.status = 500;
+        fault.body = "the agent is very unhappy. ";
+        fault.size = 60 << 20;
+        sim->setFault("/__printers/p1/quality", fault);
+        const auto e = thrown<AgentClientError>(client().setQuality("p1", 4, 22));
+        QVERIFY(e);
+        QCOMPARE(e->code(), 500);
+        const QString text = e->localizedDescription();
+        QVERIFY2(text.startsWith("HTTP 500: the agent is very unhappy. the agent"),
+                 qPrintable(text.left(80)));
+        QVERIFY(text.endsWith(QStringLiteral("…")));
+        QCOMPARE(text.size(), QStringLiteral("HTTP 500: ").size() + AgentClientError::maxBodyBytes + 1);
+        QTRY_COMPARE(sim->hangUps(), 1);
+        QVERIFY(sim->streamedBytes() < 16 << 20);
+    }
+
     // Bodies above a megabyte are parsed on a worker thread; the result is the same.
     void largeReplyDecodes() {
         const QString zpl = QStringLiteral("^XA") + QString(3 * 1024 * 1024, 'x') + QStringLiteral("^XZ");
@@ -513,6 +627,150 @@ private slots:
         sim->releaseHeld();
         for (auto& t : tasks)
             run(std::move(t));
+    }
+
+    // Requests beyond what the pool carries wait for a free connection, then go out in the order they
+    // were made.
+    void requestsBeyondThePoolWaitTheirTurn() {
+        AgentClient::setPoolLimitForTesting(1); // six connections
+        for (int i = 1; i <= 20; ++i)
+            sim->printers.append(simPrinter(QStringLiteral("q%1").arg(i)));
+        sim->setFault("/__printers/*", SimFault{SimFault::Kind::Hold});
+        std::vector<QCoro::Task<>> tasks;
+        for (int i = 1; i <= 20; ++i)
+            tasks.push_back(discard(client().printerStatus(QStringLiteral("q%1").arg(i))));
+        QTRY_COMPARE(sim->heldCount(), 6);
+        QCOMPARE(client().requestsInFlight(), 20);
+        sim->clearFaults();
+        sim->releaseHeld();
+        for (auto& t : tasks)
+            run(std::move(t));
+        const QList<SimRequest> seen = sim->requests();
+        QCOMPARE(seen.size(), 20);
+        for (int i = 6; i < 20; ++i)
+            QCOMPARE(seen[i].decodedPath, QStringLiteral("/__printers/q%1/status").arg(i + 1));
+    }
+
+    // A request tied to an owner is aborted when the owner goes, whether it is under way (the agent
+    // sees the connection close at once) or still waiting for a connection (it never goes out). The
+    // failure reaches the caller from the event loop, after the owner is gone.
+    void ownerGoneEndsItsRequest_data() {
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("under way") << false;
+        QTest::newRow("waiting for a connection") << true;
+    }
+    void ownerGoneEndsItsRequest() {
+        QFETCH(bool, queued);
+        AgentClient::setPoolLimitForTesting(1);
+        sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Hold});
+        sim->setFault("/available", SimFault{SimFault::Kind::Hold});
+        std::vector<QCoro::Task<>> fillers;
+        for (int i = 0; queued && i < 6; ++i)
+            fillers.push_back(discard(client().get<DimsResponse>("/__printers/p1/dims")));
+        QTRY_COMPARE(sim->heldCount(), queued ? 6 : 0);
+
+        auto* owner = new QObject;
+        bool ended = false;
+        std::optional<TransportError> failure;
+        auto watcher = [&]() -> QCoro::Task<> {
+            try {
+                co_await client().get<AvailableResponse>("/available", owner);
+            } catch (const TransportError& e) {
+                failure = e;
+            }
+            ended = true;
+        };
+        auto task = watcher();
+        if (!queued)
+            QTRY_COMPARE(sim->heldCount(), 1);
+        QSignalSpy hungUp(sim, &AgentSim::hungUp);
+        delete owner;
+        QVERIFY(!ended); // not from inside the owner's destructor
+        QTRY_VERIFY(ended);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), TransportError::Kind::Cancelled);
+        if (!queued) {
+            QVERIFY(hungUp.count() == 1 || hungUp.wait(1000));
+        }
+        sim->clearFaults();
+        sim->releaseHeld();
+        for (auto& t : fillers)
+            run(std::move(t));
+        QCOMPARE(sim->count("/available"), queued ? 0 : 1);
+    }
+
+    // Waiting for a connection counts as silence: a request that gets none within its time-out fails.
+    void queuedRequestTimesOut() {
+        AgentClient::setPoolLimitForTesting(1);
+        AgentClient::setTimeoutsForTesting(60s, 300ms, 60s);
+        sim->setFault("/__printers/p1/diagnostics", SimFault{SimFault::Kind::Hold});
+        std::vector<QCoro::Task<>> fillers;
+        for (int i = 0; i < 6; ++i)
+            fillers.push_back(discard(client().printerDiagnostics("p1")));
+        QTRY_COMPARE(sim->heldCount(), 6);
+        QCOMPARE(outcome(operations.value("getOffset")),
+                 QStringLiteral("TransportError: The request timed out."));
+        QCOMPARE(sim->count("/__printers/p1/offset"), 0);
+        sim->clearFaults();
+        sim->releaseHeld();
+        for (auto& t : fillers)
+            run(std::move(t));
+    }
+
+    // After a burst the pool lets go of its extra managers (their threads and idle sockets) once no
+    // request has come for a while, and grows again for the next burst.
+    void poolShrinksWhenIdle() {
+        AgentClient::setPoolIdleTimeForTesting(200ms);
+        run(client().printerStatus("p1"));
+        QTRY_COMPARE(client().poolInUse(), 1);
+        const int threadsAtRest = threadCount();
+        for (int round = 0; round < 2; ++round) {
+            sim->setFault("*", SimFault{SimFault::Kind::Hold});
+            std::vector<QCoro::Task<>> tasks;
+            for (int i = 0; i < 60; ++i)
+                tasks.push_back(discard(client().printerStatus("p1")));
+            QTRY_COMPARE(sim->heldCount(), 60);
+            QCOMPARE(client().poolInUse(), 10);
+            sim->clearFaults();
+            sim->releaseHeld();
+            for (auto& t : tasks)
+                run(std::move(t));
+            QTRY_COMPARE(client().poolInUse(), 1);
+            QTRY_VERIFY(threadCount() <= threadsAtRest);
+        }
+    }
+
+    // The program's seam for a stand-in agent takes only addresses on this computer.
+    void testBaseOnlyOnThisComputer_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("127.0.0.1") << "http://127.0.0.1:9100" << true;
+        QTest::newRow("elsewhere in 127/8") << "http://127.8.9.10:4321" << true;
+        QTest::newRow("::1") << "http://[::1]:9100" << true;
+        QTest::newRow("localhost") << "http://localhost:9100" << true;
+        QTest::newRow("LOCALHOST") << "http://LOCALHOST:8080/" << true;
+        QTest::newRow("a name elsewhere") << "http://agent.example.com:9100" << false;
+        QTest::newRow("a name that starts like loopback") << "http://127.0.0.1.example.com" << false;
+        QTest::newRow("localhost as a subdomain") << "http://localhost.example.com" << false;
+        QTest::newRow("the local network") << "http://192.168.1.20:9100" << false;
+        QTest::newRow("any address") << "http://0.0.0.0:9100" << false;
+        QTest::newRow("another IPv6 address") << "http://[2001:db8::1]:9100" << false;
+        QTest::newRow("user info") << "http://user:secret@127.0.0.1:9100" << false;
+        QTest::newRow("a path") << "http://127.0.0.1:9100/proxy" << false;
+        QTest::newRow("another scheme") << "ftp://127.0.0.1" << false;
+        QTest::newRow("not a URL") << "127.0.0.1:9100" << false;
+    }
+    void testBaseOnlyOnThisComputer() {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        const QUrl before = client().base();
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^VELM_TEST_AGENT_BASE ignored"));
+        QCOMPARE(AgentClient::useTestBase(text), taken);
+        if (taken)
+            QCOMPARE(client().base().host(), QUrl(text).host());
+        else
+            QCOMPARE(client().base(), before);
     }
 
     // A task nobody awaits any more still ends and lets go of its reply.

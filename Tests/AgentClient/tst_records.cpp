@@ -308,6 +308,29 @@ private slots:
         QCOMPARE(QString::fromUtf8(AgentClientError(404, "caf\xc3\xa9").what()),
                  QStringLiteral("HTTP 404: café"));
     }
+
+    // A long error body is kept only in part, never cut inside a character.
+    void longErrorBodyIsCut_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        const qsizetype max = AgentClientError::maxBodyBytes;
+        const QByteArray fill(max - 1, 'a');
+        QTest::newRow("exactly the bound") << QByteArray(max, 'a') << QString(max, 'a');
+        QTest::newRow("one byte over") << QByteArray(max + 1, 'a') << QString(max, 'a') + "…";
+        QTest::newRow("sixty megabytes") << QByteArray(60 * 1024 * 1024, 'b') << QString(max, 'b') + "…";
+        QTest::newRow("a two-byte character across the bound")
+            << fill + "\xc3\xa9" + "tail" << QString(max - 1, 'a') + "…";
+        QTest::newRow("a four-byte character across the bound")
+            << QByteArray(max - 2, 'a') + "\xf0\x9f\x98\x80" << QString(max - 2, 'a') + "…";
+        QTest::newRow("not UTF-8 before the bound") << "\xff" + QByteArray(max, 'a') << QString();
+    }
+    void longErrorBodyIsCut() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        const AgentClientError e(500, body);
+        QCOMPARE(e.localizedDescription(), QStringLiteral("HTTP 500: ") + expected);
+        QCOMPARE(e.code(), 500);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -104,7 +104,11 @@ enum class Fault {
     NullMember,
     ExtraMember,
     TooLarge,
-    Slow
+    Slow,
+    Endless,   // a body that never ends
+    Unframed,  // the normal reply without a length, ended by closing the connection
+    Drip,      // the normal reply a byte at a time, never silent for long
+    HugeError, // an error status with a body of megabytes
 };
 
 // What the user sees in the end.
@@ -196,8 +200,10 @@ bool busy(Target t, QWidget* w) {
     case Target::Scan:
         return static_cast<AddNetworkPrinterSheet*>(w)->isScanning() || shown(w, "scanBusy");
     case Target::About:
+        return false; // shows no loading state
     case Target::Logs:
-        return false; // neither shows a loading state
+        // Shows no loading state either, but reads its replies on a worker after their requests end.
+        return static_cast<LogsView*>(w)->loadsInProgress() > 0;
     }
     Q_UNREACHABLE();
 }
@@ -405,6 +411,16 @@ private slots:
             addRow(t, Fault::TooLarge, "too-large", 0, Outcome::Error,
                    QStringLiteral("The agent's reply is larger than %1 KB and was not read."));
             addRow(t, Fault::Slow, "slow", 0, Outcome::Works);
+            addRow(t, Fault::Endless, "endless", 0, Outcome::Error,
+                   QStringLiteral("The agent's reply is larger than 64 KB and was not read."));
+            addRow(t, Fault::Unframed, "unframed", 0, Outcome::Works);
+            addRow(t, Fault::Drip, "drip", 0, Outcome::Error, QStringLiteral("The request timed out."));
+            // A checked path shows the start of the body; the others fail to decode it.
+            if (ti.statusChecked)
+                addRow(t, Fault::HugeError, "huge-error-", 500, Outcome::Error,
+                       QStringLiteral("HTTP 500: simulated failuresimulated failure"), true);
+            else
+                addRow(t, Fault::HugeError, "huge-error-", 500, Outcome::Error, decodingPrefix(ti), true);
         }
     }
 
@@ -475,6 +491,27 @@ private slots:
             SimFault f;
             f.kind = SimFault::Kind::Delay;
             f.delay = 1500ms;
+            sim->setFault(ti.path, f);
+            break;
+        }
+        case Fault::Endless:
+            AgentClient::setReplyLimitForTesting(64 * 1024);
+            sim->setFault(ti.path, SimFault{SimFault::Kind::Endless});
+            break;
+        case Fault::Unframed:
+            sim->setFault(ti.path, SimFault{SimFault::Kind::Unframed});
+            break;
+        case Fault::Drip: {
+            AgentClient::setTimeoutsForTesting(300ms, 300ms, 300ms);
+            SimFault f{SimFault::Kind::Drip};
+            f.delay = 50ms;
+            sim->setFault(ti.path, f);
+            break;
+        }
+        case Fault::HugeError: {
+            SimFault f{SimFault::Kind::HugeError};
+            f.status = status;
+            f.size = 8 << 20;
             sim->setFault(ti.path, f);
             break;
         }

@@ -20,9 +20,57 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QSignalSpy>
+
 #include <memory>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// A ZPL log reply of `count` packets, oldest first, the one at `bad` (if any) without its "uid".
+QByteArray zplReply(int count, int bad = -1) {
+    QJsonArray entries;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject e{{"ts", QStringLiteral("2024-05-01T06:%1:%2.000Z")
+                                 .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0'))},
+                      {"src", "web"},
+                      {"uid", QStringLiteral("printer-%1").arg(i)},
+                      {"bytes", 10},
+                      {"zpl", "^XA^XZ"}};
+        if (i == bad)
+            e.remove("uid");
+        entries.append(e);
+    }
+    return QJsonDocument(QJsonObject{{"path", "/var/log/zpl.log"}, {"count", count}, {"entries", entries}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// An agent log reply of `count` lines, oldest first, the one at `bad` (if any) a number.
+QByteArray agentReply(int count, int bad = -1) {
+    QJsonArray entries;
+    for (int i = 0; i < count; ++i) {
+        if (i == bad)
+            entries.append(i);
+        else
+            entries.append(QStringLiteral("2024/05/01 12:00:00.000000 line %1").arg(i));
+    }
+    return QJsonDocument(QJsonObject{{"path", "/var/log/agent.log"}, {"count", count}, {"entries", entries}})
+        .toJson(QJsonDocument::Compact);
+}
+
+SimFault reply(QByteArray body) {
+    return SimFault{.status = 200, .body = std::move(body), .contentType = "application/json"};
+}
+
+} // namespace
 
 class LogsViewTest : public QObject {
     Q_OBJECT
@@ -36,11 +84,22 @@ private slots:
     void searchFiltersListCountAndCopy();
     void copyAndSaveOldestFirst();
     void saveFailureAndCancel();
+    void saveProposesDocumentsElseHome_data();
+    void saveProposesDocumentsElseHome();
     void failedLoadHidesTimelineUntilNextSuccess_data();
     void failedLoadHidesTimelineUntilNextSuccess();
     void loopRepeatsAndRefreshLoadsAtOnce();
     void destroyedWhileLoadHeldStopsLoop_data();
     void destroyedWhileLoadHeldStopsLoop();
+    void unwantedRequestsAreHungUp_data();
+    void unwantedRequestsAreHungUp();
+    void reloadRebuildsOnlyChangedReplies_data();
+    void reloadRebuildsOnlyChangedReplies();
+    void logRequestsAsTheTypedOperationsSendThem();
+    void logsLongerThanAskedKeepTheNewest_data();
+    void logsLongerThanAskedKeepTheNewest();
+    void logsLongerThanAskedFailAsTheClientWould_data();
+    void logsLongerThanAskedFailAsTheClientWould();
     void expandedPacketKeptAcrossReload();
     void selectedAgentRowOffersSelectableMessage();
     void modelContract();
@@ -54,6 +113,7 @@ private:
     QStringList alerts;
     QString savePath;
     QStringList panels;
+    QStringList panelFolders;
 };
 
 void LogsViewTest::init() {
@@ -65,13 +125,15 @@ void LogsViewTest::init() {
     pasteboard.clear();
     alerts.clear();
     panels.clear();
+    panelFolders.clear();
     savePath.clear();
     Tk::Seams::setPasteboardText = [this](const QString& text) { pasteboard << text; };
     Tk::Seams::warningAlert = [this](QWidget*, const QString& title, const QString& text) {
         alerts << title + u'|' + text;
     };
-    Tk::Seams::saveFileName = [this](QWidget*, const QString& title, const QString& name) {
-        panels << title + u'|' + name;
+    Tk::Seams::saveFileName = [this](QWidget*, const QString& title, const QString& proposed) {
+        panels << title + u'|' + QFileInfo(proposed).fileName();
+        panelFolders << QFileInfo(proposed).path();
         return savePath;
     };
 }
@@ -215,6 +277,32 @@ void LogsViewTest::saveFailureAndCancel() {
     QCOMPARE(panels.size(), 2);
 }
 
+void LogsViewTest::saveProposesDocumentsElseHome_data() {
+    QTest::addColumn<bool>("hasDocuments");
+    QTest::newRow("Documents folder") << true;
+    QTest::newRow("no Documents folder") << false;
+}
+
+// The panel opens in a folder that exists, never in the process's working directory.
+void LogsViewTest::saveProposesDocumentsElseHome() {
+    QFETCH(bool, hasDocuments);
+    QTemporaryDir home;
+    if (hasDocuments)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME"); // no user-dirs file of the developer's names another folder
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 12);
+    view->saveFullLogPanel();
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isNull())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(panels, QStringList({QStringLiteral("Save merged log|velm-merged.log")}));
+    QCOMPARE(panelFolders, QStringList({hasDocuments ? QDir(home.path()).filePath(QStringLiteral("Documents"))
+                                                     : home.path()}));
+}
+
 void LogsViewTest::failedLoadHidesTimelineUntilNextSuccess_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("zpl") << "/__logs/zpl";
@@ -280,6 +368,180 @@ void LogsViewTest::destroyedWhileLoadHeldStopsLoop() {
     // Many loop periods pass; no request may follow the screen's end.
     QTest::qWait(300);
     QCOMPARE(int(sim->requests().size()), requests);
+}
+
+// A request whose result nobody will read is aborted, not left to run: the agent log once the packet
+// log failed, and both when the screen goes.
+void LogsViewTest::unwantedRequestsAreHungUp_data() {
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<QStringList>("hungUp");
+    QTest::newRow("packet log failed") << false << QStringList{"/__logs/agent"};
+    QTest::newRow("screen left") << true << QStringList{"/__logs/zpl", "/__logs/agent"};
+}
+
+void LogsViewTest::unwantedRequestsAreHungUp() {
+    QFETCH(bool, leave);
+    QFETCH(QStringList, hungUp);
+    sim->setFault("/__logs/agent", SimFault{.kind = SimFault::Kind::Hold});
+    if (leave)
+        sim->setFault("/__logs/zpl", SimFault{.kind = SimFault::Kind::Hold});
+    else
+        sim->setFault("/__logs/zpl", SimFault{.kind = SimFault::Kind::Status, .status = 503});
+    QStringList seen;
+    connect(sim.get(), &AgentSim::hungUp, this, [&](const SimRequest& r) { seen << r.decodedPath; });
+    auto view = show();
+    QTRY_COMPARE(sim->heldCount(), leave ? 2 : 1);
+    if (leave)
+        view.reset();
+    QTRY_COMPARE(seen.size(), hungUp.size());
+    seen.sort();
+    hungUp.sort();
+    QCOMPARE(seen, hungUp);
+    if (!leave)
+        QCOMPARE(*view->loadError(), QStringLiteral("HTTP 503: simulated failure"));
+}
+
+void LogsViewTest::reloadRebuildsOnlyChangedReplies_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("neither log changed") << "none" << false;
+    QTest::newRow("after a failed load, neither changed") << "failure" << false;
+    QTest::newRow("a packet was added") << "packet" << true;
+    QTest::newRow("an agent line was added") << "line" << true;
+    QTest::newRow("only the packet log's path changed") << "path" << true;
+}
+
+// A reload whose replies are byte for byte those the timeline was built from leaves the screen as
+// it is: no merge (the unstamped line keeps the first load's time), no model reset, so the search,
+// the expanded packet, the current row and the scroll position stay without being restored.
+void LogsViewTest::reloadRebuildsOnlyChangedReplies() {
+    QFETCH(QString, change);
+    QFETCH(bool, rebuilt);
+    for (int i = 0; i < 40; ++i)
+        sim->agentLog.append(QStringLiteral("2024/05/01 12:00:00.000000 filler line %1").arg(i));
+    auto view = show();
+    QTRY_COMPARE(view->model()->rowCount(), 52);
+    LogsModel* model = view->model();
+    TimelineView* timeline = view->timeline();
+    int packet = 0;
+    while (!model->entry(packet).isZpl())
+        ++packet;
+    QVERIFY(model->setData(model->index(packet), true, LogsModel::ExpandedRole));
+    timeline->setCurrentIndex(model->index(packet + 1));
+    timeline->verticalScrollBar()->setValue(timeline->verticalScrollBar()->maximum() / 2);
+    const int scrolled = timeline->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const qint64 loadTime = view->entries().last().msecs(); // "agent starting", stamped by the load
+
+    if (change == "failure") {
+        sim->setFault("/__logs/agent", SimFault{.status = 503, .body = "agent busy", .remaining = 1});
+        TestSupport::run(view->load());
+        QVERIFY(view->loadError());
+    } else if (change == "packet") {
+        sim->zplLog.append(sim->zplLog.first());
+        sim->zplLog.last().ts = QStringLiteral("2001-01-01T00:00:00.000Z");
+    } else if (change == "line") {
+        sim->agentLog.prepend(QStringLiteral("2001/01/01 00:00:00.000000 oldest"));
+    } else if (change == "path") {
+        sim->zplLogPath = QStringLiteral("/elsewhere/zpl.log");
+    }
+    QSignalSpy resets(model, &QAbstractItemModel::modelAboutToBeReset);
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > loadTime); // a rebuilt timeline gets a later one
+    TestSupport::run(view->load());
+    QVERIFY(!view->loadError());
+    QVERIFY(timeline->isVisible());
+    QCOMPARE(resets.size(), rebuilt ? 1 : 0);
+    QCOMPARE(view->entries().last().msecs() > loadTime, rebuilt);
+    QCOMPARE(view->zplPath(), sim->zplLogPath);
+    if (!rebuilt) {
+        QCOMPARE(timeline->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(timeline->currentIndex().row(), packet + 1);
+        QVERIFY(model->isExpanded(packet));
+        QCOMPARE(label(view.get(), "countLabel"), QStringLiteral("Showing 52 of 52 entries"));
+    }
+    QCOMPARE(sim->requests("/__logs/zpl").last().query, QByteArray("limit=500"));
+    QCOMPARE(sim->requests("/__logs/agent").last().query, QByteArray("limit=1000"));
+}
+
+// The screen reads the raw replies itself; what reaches the agent stays what the client's typed
+// operations send: method, path, query and every header in its order.
+void LogsViewTest::logRequestsAsTheTypedOperationsSendThem() {
+    AgentClient::setTokenForTesting(QStringLiteral("secret"));
+    TestSupport::run(AgentClient::shared().zplLogs(500));
+    TestSupport::run(AgentClient::shared().agentLogs(1000));
+    const SimRequest typedZpl = sim->requests("/__logs/zpl").last();
+    const SimRequest typedAgent = sim->requests("/__logs/agent").last();
+    auto view = show();
+    QTRY_COMPARE(sim->count("/__logs/agent"), 2);
+    QTRY_COMPARE(sim->count("/__logs/zpl"), 2);
+    AgentClient::setTokenForTesting(std::nullopt);
+    for (const auto& [typed, screen] : {std::pair(typedZpl, sim->requests("/__logs/zpl").last()),
+                                        std::pair(typedAgent, sim->requests("/__logs/agent").last())}) {
+        QCOMPARE(screen.method, typed.method);
+        QCOMPARE(screen.path, typed.path);
+        QCOMPARE(screen.query, typed.query);
+        QCOMPARE(screen.headers, typed.headers);
+        QCOMPARE(screen.body, typed.body);
+    }
+}
+
+void LogsViewTest::logsLongerThanAskedKeepTheNewest_data() {
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("oldestKept");
+    QTest::addColumn<QString>("newestDropped");
+    QTest::newRow("agent lines") << "agent" << 5000 << "line 4000"
+                                 << "line 3999";
+    QTest::newRow("packets") << "zpl" << 1300 << "printer-800"
+                             << "printer-799";
+}
+
+// An agent that ignores the limit sends more than the screen asked for; the screen keeps the newest
+// items of each log up to the limit, as if the agent had kept to it.
+void LogsViewTest::logsLongerThanAskedKeepTheNewest() {
+    QFETCH(QString, log);
+    QFETCH(int, sent);
+    QFETCH(QString, oldestKept);
+    QFETCH(QString, newestDropped);
+    const bool agent = log == "agent";
+    sim->setFault(agent ? "/__logs/agent" : "/__logs/zpl", reply(agent ? agentReply(sent) : zplReply(sent)));
+    auto view = show();
+    QTRY_VERIFY(!view->entries().isEmpty());
+    const int kept = agent ? 1000 : 500;
+    QCOMPARE(view->entries().size(), kept + (agent ? sim->zplLog.size() : sim->agentLog.size()));
+    QStringList shown;
+    for (const UnifiedLogEntry& e : view->entries())
+        shown << (e.isZpl() ? e.zplRecord().uid : e.agentLine().message);
+    QVERIFY(shown.contains(oldestKept));
+    QVERIFY(!shown.contains(newestDropped));
+}
+
+void LogsViewTest::logsLongerThanAskedFailAsTheClientWould_data() {
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("bad");
+    QTest::newRow("agent line among the dropped") << "agent" << 7;
+    QTest::newRow("agent line among the kept") << "agent" << 2500;
+    QTest::newRow("packet among the dropped") << "zpl" << 3;
+    QTest::newRow("packet among the kept") << "zpl" << 799;
+}
+
+// Items past the limit are still checked: a reply the client's typed operation refuses is refused
+// with the same words.
+void LogsViewTest::logsLongerThanAskedFailAsTheClientWould() {
+    QFETCH(QString, log);
+    QFETCH(int, bad);
+    const bool agent = log == "agent";
+    const QString path = agent ? QStringLiteral("/__logs/agent") : QStringLiteral("/__logs/zpl");
+    sim->setFault(path, reply(agent ? agentReply(3000, bad) : zplReply(800, bad)));
+    const std::optional<DecodingError> typed =
+        agent ? TestSupport::thrown<DecodingError>(AgentClient::shared().agentLogs(1000))
+              : TestSupport::thrown<DecodingError>(AgentClient::shared().zplLogs(500));
+    QVERIFY(typed);
+    QVERIFY(typed->localizedDescription().contains(QStringLiteral("[%1]").arg(bad)));
+    auto view = show();
+    QTRY_VERIFY(view->loadError());
+    QCOMPARE(*view->loadError(), typed->localizedDescription());
+    QVERIFY(view->entries().isEmpty());
 }
 
 void LogsViewTest::expandedPacketKeptAcrossReload() {

@@ -158,10 +158,10 @@ void TimelineTest::filter() {
 void TimelineTest::plainText_data() {
     QTest::addColumn<UnifiedLogEntry>("entry");
     QTest::addColumn<QString>("text");
-    ZplLogEntry z = record("2024-05-01T06:30:00.007Z", "zebra-1", 1234);
+    ZplLogEntry z = record("2024-05-01T06:30:00.007Z", "printer-1", 1234);
     z.zpl = QStringLiteral("^XA\n^FDHi^FS\r\n^XZ");
     QTest::newRow("zpl, no options") << UnifiedLogEntry::zpl(z)
-                                     << "2024-05-01 12:00:00.007 [ZPL  ] uid=zebra-1 src=usb bytes=1234\n"
+                                     << "2024-05-01 12:00:00.007 [ZPL  ] uid=printer-1 src=usb bytes=1234\n"
                                         "    ^XA ^FDHi^FS\r ^XZ";
     ZplLogEntry all = z;
     all.origin = QStringLiteral("https://a.example");
@@ -170,7 +170,7 @@ void TimelineTest::plainText_data() {
     all.zpl = QStringLiteral("^XA^XZ");
     QTest::newRow("zpl, every option")
         << UnifiedLogEntry::zpl(all)
-        << "2024-05-01 12:00:00.007 [ZPL  ] uid=zebra-1 src=usb bytes=1234 origin=https://a.example "
+        << "2024-05-01 12:00:00.007 [ZPL  ] uid=printer-1 src=usb bytes=1234 origin=https://a.example "
            "(truncated to 16KB) ERROR=boom\n    ^XA^XZ";
     ZplLogEntry empty = all;
     empty.origin = QString();
@@ -178,7 +178,7 @@ void TimelineTest::plainText_data() {
     empty.error = QString();
     QTest::newRow("zpl, empty origin and error, not truncated")
         << UnifiedLogEntry::zpl(empty)
-        << "2024-05-01 12:00:00.007 [ZPL  ] uid=zebra-1 src=usb bytes=1234 origin= ERROR=\n    ^XA^XZ";
+        << "2024-05-01 12:00:00.007 [ZPL  ] uid=printer-1 src=usb bytes=1234 origin= ERROR=\n    ^XA^XZ";
     ZplLogEntry unreadable = record("not a time", "u", 0);
     unreadable.zpl = QString();
     QTest::newRow("zpl, unreadable time")
@@ -199,8 +199,8 @@ void TimelineTest::ids_data() {
     QTest::addColumn<UnifiedLogEntry>("entry");
     QTest::addColumn<QString>("id");
     const QString hash = QString::number(qint64(qHash(stamp + " x", QHashSeed::globalSeed())));
-    QTest::newRow("zpl") << UnifiedLogEntry::zpl(record("2024-05-01T06:30:00.000Z", "zebra-1", 99))
-                         << "z|2024-05-01T06:30:00.000Z|zebra-1|99";
+    QTest::newRow("zpl") << UnifiedLogEntry::zpl(record("2024-05-01T06:30:00.000Z", "printer-1", 99))
+                         << "z|2024-05-01T06:30:00.000Z|printer-1|99";
     QTest::newRow("zpl, unreadable time") << UnifiedLogEntry::zpl(record("??", "u", 0)) << "z|??|u|0";
     QTest::newRow("agent, whole second") << Timeline::agentEntry(stamp + " x", 0) << "a|1714545000.0|" + hash;
     QTest::newRow("agent, fraction") << Timeline::agentEntry("2024/05/01 12:00:00.123999 x", 0)

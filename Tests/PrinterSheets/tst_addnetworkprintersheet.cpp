@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QUrlQuery>
 
 Q_DECLARE_METATYPE(std::optional<NetworkPrinterDTO>)
@@ -251,6 +252,42 @@ private slots:
         QVERIFY(!child<QWidget>(sheet, "scanResults")->isVisible());
         QVERIFY(sheet->scanResults().isEmpty());
         shoot(sheet, QStringLiteral("add-scan-failed"));
+    }
+
+    // One long result gives way in its own row: the others keep their width, every pill stays in view,
+    // and the whole of what is elided shows as the row's tooltip, read as sent.
+    void longResultsAreElidedInTheirRow() {
+        const QString longName = QStringLiteral("Dock ") + QChar(0x202E) + QString(500, QLatin1Char('n'));
+        f.sim->scanResults = {
+            {longName, QStringLiteral("10.0.0.5"), 9100, QStringLiteral("LP-41"), std::nullopt,
+             QStringLiteral("mdns")},
+            {QStringLiteral("Bay"), QStringLiteral("10.0.0.9"), 9100, QStringLiteral("LP-44"), std::nullopt,
+             QString(400, QLatin1Char('s'))},
+        };
+        QPointer<AddNetworkPrinterSheet> sheet = open();
+        QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
+        QTRY_VERIFY(!sheet->isScanning());
+        const QList<ScanResultRow*> found = rows(sheet);
+        QCOMPARE(found.size(), 2);
+        QTRY_VERIFY(found[0]->isVisible());
+        QCOMPARE(sheet->width(), 520);
+        for (ScanResultRow* row : found) {
+            QWidget* pill = child<QWidget>(row, "resultSource");
+            QVERIFY(row->width() <= child<QScrollArea>(sheet, "scanResults")->viewport()->width());
+            QVERIFY(pill->geometry().right() < row->width());
+        }
+        auto* title = child<Tk::ElidedLabel>(found[0], "resultTitle");
+        QVERIFY(title->isElided());
+        QVERIFY(!title->text().contains(QChar(0x202E)));
+
+        QHelpEvent help(QEvent::ToolTip, found[0]->rect().center(),
+                        found[0]->mapToGlobal(found[0]->rect().center()));
+        QCoreApplication::sendEvent(found[0], &help);
+        QTRY_COMPARE(QToolTip::text(), title->text());
+        // The applied name is the agent's, as sent.
+        QTest::mouseClick(found[0], Qt::LeftButton, {}, found[0]->rect().center());
+        QCOMPARE(field(sheet, "nameField")->text(), longName);
+        QToolTip::hideText();
     }
 
     void portStepperLimits() {

@@ -5,10 +5,10 @@
 #include "Seams.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTextEdit>
 
 class DiagnosticsSheetTest : public QObject {
     Q_OBJECT
@@ -35,15 +35,21 @@ private slots:
     void reportIsShownLiterallyAndCopied_data() {
         QTest::addColumn<QString>("report");
         QTest::addColumn<bool>("copyEnabled");
-        QTest::newRow("plain") << QStringLiteral("Printer: ready\nHead: 203 dpi\n") << true;
+        QTest::addColumn<QString>("shown"); // null: the report itself
+        QTest::newRow("plain") << QStringLiteral("Printer: ready\nHead: 203 dpi\n") << true << QString();
         QTest::newRow("markup stays text")
-            << QStringLiteral("<b>bold</b> &amp; <a href=\"x\">link</a>\n<hr>") << true;
-        QTest::newRow("long report scrolls") << QStringLiteral("line of the report\n").repeated(400) << true;
-        QTest::newRow("empty body") << QString() << false;
+            << QStringLiteral("<b>bold</b> &amp; <a href=\"x\">link</a>\n<hr>") << true << QString();
+        QTest::newRow("long report scrolls")
+            << QStringLiteral("line of the report\n").repeated(400) << true << QString();
+        QTest::newRow("empty body") << QString() << false << QString();
+        // Shown with the override visible, so that it cannot reverse what follows; copied as received.
+        QTest::newRow("direction override") << QString::fromUtf16(u"Host: \u202Eevil.example\n") << true
+                                            << QString::fromUtf16(u"Host: \uFFFDevil.example\n");
     }
     void reportIsShownLiterallyAndCopied() {
         QFETCH(QString, report);
         QFETCH(bool, copyEnabled);
+        QFETCH(QString, shown);
         f.printer().diagnostics = report;
         f.hold(QStringLiteral("/__printers/*/diagnostics"));
 
@@ -62,9 +68,9 @@ private slots:
         QTRY_VERIFY(!sheet->isLoading());
         QVERIFY(!child<QWidget>(sheet, "loadingRow")->isVisible());
         QVERIFY(!child<QLabel>(sheet, "loadError")->isVisible());
-        auto* view = child<QTextEdit>(sheet, "reportText");
+        auto* view = child<QPlainTextEdit>(sheet, "reportText");
         QVERIFY(child<QWidget>(sheet, "reportPanel")->isVisible());
-        QCOMPARE(view->toPlainText(), report);
+        QCOMPARE(view->toPlainText(), shown.isNull() ? report : shown);
         QVERIFY(view->isReadOnly());
         QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByMouse);
         const QFontMetrics metrics(view->font()); // monospaced: every character as wide as the next
@@ -108,12 +114,15 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
+    // Closing the sheet hangs up on the agent at once rather than leaving the report to come for nobody.
     void closedWhileTheReportIsHeldBack() {
         f.hold(QStringLiteral("/__printers/*/diagnostics"));
         QPointer<DiagnosticsSheet> sheet = open();
         QTRY_COMPARE(f.sim->heldCount(), 1);
+        QSignalSpy hungUp(f.sim.get(), &AgentSim::hungUp);
         child<QPushButton>(sheet, "cancelButton")->click();
         QTRY_VERIFY(!sheet);
+        QVERIFY(hungUp.count() == 1 || hungUp.wait(100));
         f.sim->releaseHeld();
         f.settle();
     }

@@ -1,12 +1,17 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
+#include "AgentText.h"
 #include "StatusView.h"
 #include "Widgets.h"
 
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -32,6 +37,24 @@ SimFault failure(int status = 500) {
     return f;
 }
 
+// The detail column at the window's smallest size: 720 wide less the sidebar, 480 high.
+const QSize narrowest(515, 480);
+
+// Agent texts a window must survive: long ones, with and without a place to break, a megabyte, and a
+// right-to-left override that would make the text read differently from what it is.
+void hostileTextRows() {
+    QTest::addColumn<QString>("agentText");
+    QTest::newRow("normal") << QStringLiteral("desk-7.local");
+    QTest::newRow("500 characters with spaces") << QStringLiteral("host name ").repeated(50);
+    QTest::newRow("500 characters without spaces") << QStringLiteral("abcdefghij").repeated(50);
+    QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('m'));
+    QTest::newRow("right-to-left override") << QStringLiteral("https://\u202Eelpmaxe.live");
+}
+
+bool hasBidiControl(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return isBidiControl(c.unicode()); });
+}
+
 } // namespace
 
 class TestStatusView : public QObject {
@@ -52,6 +75,20 @@ class TestStatusView : public QObject {
     }
     // Waits until both of the screen's requests have landed.
     void settle() { QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0); }
+    QWidget* viewport() const {
+        return view->findChild<QScrollArea*>(QStringLiteral("statusScroll"))->viewport();
+    }
+    // Whether the widget lies within the visible width of the screen.
+    bool inViewportWidth(const char* name) const {
+        QWidget* w = widget(name);
+        const int left = w->mapTo(viewport(), QPoint(0, 0)).x();
+        return left >= 0 && left + w->width() <= viewport()->width();
+    }
+    // The screen's layout once the pending layout requests are through.
+    void layOut() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 
 private slots:
     void init() {
@@ -236,6 +273,82 @@ private slots:
         QVERIFY(view->moreDetails());
         QVERIFY(widget("identityRows")->isVisible());
         QCOMPARE(sim->count(QStringLiteral("/__info")), 3);
+    }
+
+    // Whatever the agent calls itself, the column keeps its width: each value is one line, bounded, its
+    // direction marks made visible, elided when it does not fit and whole in the label, and the switch
+    // and the connection icon stay in view.
+    void hostileIdentity_data() { hostileTextRows(); }
+    void hostileIdentity() {
+        QFETCH(QString, agentText);
+        for (const char* key : {"hostname", "machineId", "os", "osPretty", "agentVersion", "arch"})
+            sim->info.insert(QLatin1String(key), agentText);
+        view = std::make_unique<StatusView>();
+        view->resize(narrowest);
+        view->show();
+        QTRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
+        settle();
+        widget("disclosureToggle")->setProperty("checked", true);
+        layOut();
+
+        QVERIFY(!view->findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+        QVERIFY2(widget("statusContent")->width() <= viewport()->width(),
+                 qPrintable(QString::number(widget("statusContent")->width())));
+        QVERIFY(inViewportWidth("autostartSwitch"));
+        QVERIFY(inViewportWidth("connectionIcon"));
+        const QString shown = shownText(agentText);
+        for (const char* name : {"versionValue", "hostnameValue", "osValue", "chipValue", "machineIdValue"}) {
+            auto* value = view->findChild<QLabel*>(QLatin1String(name));
+            QCOMPARE(value->text(), shown);
+            QVERIFY(value->text().size() <= shownTextLimit + 1);
+            QVERIFY(!hasBidiControl(value->text()));
+            QVERIFY2(inViewportWidth(name), name);
+            QVERIFY2(value->height() < 2 * value->fontMetrics().height(), name); // one line
+        }
+        if (agentText.contains(QChar(0x202E)))
+            QVERIFY(text("hostnameValue").contains(QChar(QChar::ReplacementCharacter)));
+    }
+
+    // The message in the error box wraps, inside a word too when the word is wider than the box, and
+    // takes the lines it needs without widening the column.
+    void errorTextWrapsAnywhere_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("words") << QStringLiteral("The agent could not be reached. ").repeated(15);
+        QTest::newRow("one long word") << QStringLiteral("abcdefghij").repeated(50);
+    }
+    void errorTextWrapsAnywhere() {
+        QFETCH(QString, message);
+        AgentClient::setBaseForTesting(closedPortBase());
+        view = std::make_unique<StatusView>();
+        view->resize(narrowest);
+        view->show();
+        QTRY_VERIFY(widget("errorBox")->isVisible());
+        settle();
+        // No transport error is this long: the label is given one, as any error text could be.
+        auto* error = view->findChild<QLabel*>(QStringLiteral("errorText"));
+        error->setText(message);
+
+        QTRY_VERIFY(error->height() >= error->heightForWidth(error->width()));
+        QVERIFY(error->height() >= 3 * error->fontMetrics().height());
+        QVERIFY(widget("statusContent")->width() <= viewport()->width());
+        QVERIFY(inViewportWidth("errorText"));
+        QVERIFY(inViewportWidth("connectionIcon"));
+    }
+
+    // Version, listeners and identity can be selected and copied whole.
+    void valuesAreSelectable() {
+        sim->info.insert(QStringLiteral("machineId"), QStringLiteral("4c4c4544-0043-3510-8052-b4c04f4d4e31"));
+        open();
+        QTRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
+        widget("disclosureToggle")->setProperty("checked", true);
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        for (const char* name : {"versionValue", "httpListenerValue", "machineIdValue"}) {
+            auto* value = view->findChild<QLabel*>(QLatin1String(name));
+            QTest::mouseClick(value, Qt::LeftButton, {}, QPoint(2, value->height() / 2));
+            QVERIFY2(value->hasFocus(), name);
+            QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(value->selectedText(), value->text());
+        }
     }
 
     // Leaving the section while both replies are held back: the replies land on nothing.

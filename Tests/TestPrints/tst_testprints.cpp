@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTextDocument>
 
 using Kind = TestPrintsView::PrintRowState::Kind;
@@ -132,6 +133,21 @@ private slots:
         QVERIFY(!f.view->loadError);
         QVERIFY(f.showing("demoList"));
         QCOMPARE(f.view->printers.size(), 1);
+    }
+
+    // Without sample labels the printers list is not wanted: its request is aborted, not left to run.
+    void printersRequestHungUpWhenTheLabelsFail() {
+        TestPrintsFixture f;
+        f.sim.setFault("/available", SimFault{.kind = SimFault::Kind::Hold});
+        f.sim.setFault("/__demos", SimFault{.kind = SimFault::Kind::Status, .status = 503});
+        QSignalSpy hungUp(&f.sim, &AgentSim::hungUp);
+        f.view = std::make_unique<TestPrintsView>(&f.store);
+        f.view->show();
+        QTRY_COMPARE(hungUp.count(), 1);
+        QCOMPARE(hungUp.first().first().value<SimRequest>().decodedPath, QStringLiteral("/available"));
+        QVERIFY(f.waitIdle());
+        QVERIFY(
+            f.view->loadError->startsWith(QStringLiteral("Couldn't read the agent's reply: DemosResponse")));
     }
 
     void fullRefreshFailureNeitherProbesNorFetches() {

@@ -1,3 +1,5 @@
+#include "AgentText.h"
+#include "Seams.h"
 #include "TextLabels.h"
 
 #include <QApplication>
@@ -106,6 +108,54 @@ private slots:
         WrapLabel l(QString(1000, QLatin1Char('x')));
         QVERIFY(l.heightForWidth(100) > 3 * l.heightForWidth(400));
         QCOMPARE(l.heightForWidth(100000), l.fontMetrics().height());
+    }
+
+    // An error line keeps what a selectable label offers: drag to select, double-click for a word, copy.
+    void wrapLabelSelectsAndCopies() {
+        QString copied;
+        Seams::setPasteboardText = [&](const QString& t) { copied = t; };
+        const QString text = QStringLiteral("HTTP 500: printer refused ") + QString(300, QLatin1Char('x'));
+        auto* l = wrapLabel(text);
+        makeSelectable(l);
+        l->resize(200, l->heightForWidth(200));
+        l->show();
+        QVERIFY(QTest::qWaitForWindowExposed(l));
+
+        const int mid = l->fontMetrics().height() / 2;
+        QTest::mousePress(l, Qt::LeftButton, {}, QPoint(1, mid));
+        QTest::mouseMove(l, QPoint(l->fontMetrics().horizontalAdvance(QStringLiteral("HTTP 500")), mid));
+        QTest::mouseRelease(l, Qt::LeftButton, {},
+                            QPoint(l->fontMetrics().horizontalAdvance(QStringLiteral("HTTP 500")), mid));
+        QCOMPARE(l->selectedText(), QStringLiteral("HTTP 500"));
+        QTest::keySequence(l, QKeySequence::Copy);
+        QCOMPARE(copied, QStringLiteral("HTTP 500"));
+
+        // The last line holds only the unbroken word's end.
+        QTest::mouseDClick(l, Qt::LeftButton, {}, QPoint(5, l->height() - mid));
+        QCOMPARE(l->selectedText(), QString(300, QLatin1Char('x')));
+
+        QTest::keySequence(l, QKeySequence::SelectAll);
+        QCOMPARE(l->selectedText(), text);
+        l->setText(QStringLiteral("another failure"));
+        QCOMPARE(l->selectedText(), QString()); // a new text starts unselected
+        delete l;
+        Seams::reset();
+    }
+
+    // A text that reached a label unbounded is laid out bounded and bidi-safe all the same.
+    void labelsLayOutOnlyBoundedText() {
+        const QString huge = QChar(0x202E) + QString(1000000, QLatin1Char('x'));
+        ElidedLabel elided(huge);
+        ElidedLabel bounded(shownText(huge));
+        QCOMPARE(elided.sizeHint(), bounded.sizeHint());
+        elided.resize(200, 20);
+        QVERIFY(!elided.shownLine().contains(QChar(0x202E)));
+        QVERIFY(elided.shownLine().size() < 100);
+
+        WrapLabel wrapped(huge);
+        WrapLabel boundedWrap(shownText(huge));
+        QCOMPARE(wrapped.heightForWidth(300), boundedWrap.heightForWidth(300));
+        QCOMPARE(wrapped.text(), huge); // the label's text stays what it was given
     }
 };
 

@@ -25,7 +25,7 @@ class TestToolkit : public QObject {
             window.resize(600, 400);
             window.show();
             sheet = new SheetFrame(&window, 460, QStringLiteral("Print quality"),
-                                   QStringLiteral("Zebra <b>x</b>"));
+                                   QStringLiteral("Printer-1 <b>x</b>"));
             sheet->body()->addWidget(new QLineEdit(sheet));
             cancel = sheet->addCancelButton();
             save = sheet->addDefaultButton(QStringLiteral("Save"));
@@ -67,6 +67,53 @@ private slots:
             failureBox(QStringLiteral("Couldn't load printers"), QStringLiteral("<i>refused</i>"));
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("errorText"))->textFormat(), Qt::PlainText);
         delete box;
+    }
+
+    // A sheet is as high as its content at its width, wrapped lines included, and follows it.
+    void sheetFitsItsContent() {
+        SheetFixture f;
+        auto* text = wrapLabel(QString(), TextStyle::Footnote);
+        auto* part = new QLineEdit;
+        part->hide();
+        f.sheet->body()->addWidget(text);
+        f.sheet->body()->addWidget(part);
+        const auto fits = [&] {
+            return text->isVisible() && f.sheet->height() == f.sheet->contentHeight() &&
+                   text->height() >= text->heightForWidth(text->width());
+        };
+        QTRY_VERIFY(fits());
+        const int empty = f.sheet->height();
+
+        text->setText(QStringLiteral("Saved on this printer only. ").repeated(20));
+        QTRY_VERIFY(fits());
+        const int wrapped = f.sheet->height();
+        QVERIFY(wrapped > empty + 4 * text->fontMetrics().height());
+
+        part->show();
+        QTRY_VERIFY(fits() && part->isVisible());
+        QVERIFY(f.sheet->height() > wrapped);
+
+        part->hide();
+        text->setText(QString());
+        QTRY_COMPARE(f.sheet->height(), empty);
+        QCOMPARE(f.sheet->width(), 460);
+    }
+
+    // A long name gives way to the title; what is drawn of it is elided, and reads as sent.
+    void sheetHeaderElidesTheName() {
+        QWidget window;
+        window.show();
+        const QString name = QStringLiteral("Dock ") + QChar(0x202E) + QString(600, QLatin1Char('x'));
+        auto* sheet = new SheetFrame(&window, 460, QStringLiteral("Print offset"), name);
+        sheet->open();
+        auto* shown = sheet->findChild<ElidedLabel*>(QStringLiteral("sheetPrinterName"));
+        auto* title = sheet->findChild<QLabel*>(QStringLiteral("sheetTitle"));
+        QTRY_VERIFY(shown->isVisible());
+        QVERIFY(shown->isElided());
+        QVERIFY(shown->geometry().right() < sheet->width());
+        QVERIFY(title->width() >= title->sizeHint().width());
+        QVERIFY(!shown->text().contains(QChar(0x202E)));
+        delete sheet;
     }
 
     void darkPaletteKeepsColoursReadable() {
@@ -159,6 +206,26 @@ private slots:
         QCOMPARE(confirmed.count(), confirm ? 1 : 0);
         QCOMPARE(cancelled.count(), confirm ? 0 : 1);
         QTRY_VERIFY(d.isNull());
+    }
+
+    // A long name in the question wraps inside the dialog, which keeps a modest width and takes the
+    // height the lines need.
+    void confirmationDialogWrapsLongTexts() {
+        QWidget window;
+        window.show();
+        const QString name = QString(500, QLatin1Char('n'));
+        QPointer<ConfirmationDialog> d = new ConfirmationDialog(
+            &window, QStringLiteral("Revoke ") + name + QStringLiteral("?"),
+            name + QStringLiteral(" will be removed from your list."), QStringLiteral("Revoke"));
+        d->open();
+        auto* message = d->findChild<WrapLabel*>(QStringLiteral("confirmMessage"));
+        QTRY_VERIFY(message->isVisible());
+        QVERIFY(d->width() < 600);
+        QTRY_COMPARE(d->height(), d->contentHeight());
+        for (auto* l : d->findChildren<WrapLabel*>())
+            QVERIFY(l->height() >= l->heightForWidth(l->width()));
+        QVERIFY(d->confirmButton()->geometry().bottom() < d->height());
+        delete d;
     }
 
     void stepperClampsAndDisablesAtTheEnds() {

@@ -1,4 +1,7 @@
-// Renders the Logs screen against the stand-in agent into PNG files (for looking at the screen).
+// Renders the Logs screen against the stand-in agent into PNG files (for looking at the screen):
+//   logs_shot [folder]        the demo log: list, expanded packet, error, empty
+//   logs_shot folder full     500 packets and 1,000 agent lines
+//   logs_shot folder huge     500 packets and 1,000,000 agent lines sent whatever the limit
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "LogsModel.h"
@@ -12,9 +15,27 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     AgentSim sim;
     sim.listen(0);
     AgentClient::setBaseForTesting(sim.baseUrl());
+    if (mode == QLatin1String("full") || mode == QLatin1String("huge")) {
+        sim.addGeneratedZplPackets(500);
+        sim.generatedAgentLines = mode == QLatin1String("full") ? 1000 : 1000000;
+        LogsView view;
+        view.resize(860, 760);
+        view.show();
+        QTest::qWaitFor([&] { return !view.entries().isEmpty() || view.loadError(); }, 60000);
+        QTest::qWait(200);
+        view.grab().save(dir + "/logs-" + mode + ".png");
+        view.timeline()->scrollTo(view.model()->index(70), QAbstractItemView::PositionAtTop);
+        QTest::qWait(100);
+        view.grab().save(dir + "/logs-" + mode + "-scrolled.png");
+        QTest::keyClicks(view.findChild<QLineEdit*>("searchField"), QStringLiteral("printer-3"));
+        QTest::qWait(200);
+        view.grab().save(dir + "/logs-" + mode + "-search.png");
+        return 0;
+    }
     sim.agentLog.append(
         sim.agentLog.last().left(27) +
         QStringLiteral("a long message that goes on and on, describing in great detail what the agent "

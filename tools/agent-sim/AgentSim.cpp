@@ -1,5 +1,6 @@
 #include "AgentSim.h"
 #include "SimRoutes.h"
+#include "SimStream.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
@@ -62,10 +63,13 @@ QRegularExpression wildcard(const QString& pattern) {
                               QRegularExpression::DotMatchesEverythingOption);
 }
 
-void writeReply(const QPointer<QTcpSocket>& socket, const SimReply& reply) {
+// `answered` notes that the reply went out whole, so that a later close is no hang-up.
+void writeReply(const QPointer<QTcpSocket>& socket, const SimReply& reply,
+                const std::shared_ptr<bool>& answered) {
     // The client may have hung up (or the server gone) while the reply waited.
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
+    *answered = true;
     socket->write(simResponseBytes(reply));
 }
 
@@ -93,6 +97,7 @@ struct AgentSim::Impl {
     struct Held {
         QPointer<QTcpSocket> socket;
         SimRequest request;
+        std::shared_ptr<bool> answered;
     };
 
     std::unique_ptr<SimHttpServer> server;
@@ -102,6 +107,8 @@ struct AgentSim::Impl {
     QList<Fault> faults;
     QList<Held> held;
     QList<SimRequest> requests;
+    int hangUps = 0;
+    qint64 streamedBytes = 0;
 
     // The last matching fault that still applies, counted as used; `answersOnly` keeps to the
     // faults that stand for a reply (Status, Garbage).
@@ -184,13 +191,21 @@ void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
     if (!self)
         return;
 
-    auto send = [guard](const SimReply& reply, std::chrono::milliseconds delay) {
+    auto answered = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::disconnected, this, [this, answered, request] {
+        if (*answered)
+            return;
+        *answered = true; // once per request
+        ++d->hangUps;
+        emit hungUp(request);
+    });
+    auto send = [guard, answered](const SimReply& reply, std::chrono::milliseconds delay) {
         if (delay.count() <= 0 || !guard)
-            return writeReply(guard, reply);
+            return writeReply(guard, reply, answered);
         // Precise: a coarse timer may answer up to 5 % late, and the delay is what the window is timed
         // against.
         QTimer::singleShot(delay, Qt::PreciseTimer, guard.data(),
-                           [guard, reply] { writeReply(guard, reply); });
+                           [guard, reply, answered] { writeReply(guard, reply, answered); });
     };
 
     if (d->token && request.header("X-Velm-UI-Token") != d->token->toUtf8())
@@ -205,13 +220,59 @@ void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
     case SimFault::Kind::Never:
         return;
     case SimFault::Kind::Hold:
-        d->held.append({guard, request});
+        d->held.append({guard, request, answered});
         return;
     case SimFault::Kind::Garbage:
         return send({200, "application/json", "<html><body>this is not JSON {"}, d->delay);
     case SimFault::Kind::Delay:
         return send(simRoute(*this, request), d->delay + fault->delay);
+    case SimFault::Kind::Endless:
+    case SimFault::Kind::Unframed:
+    case SimFault::Kind::Drip:
+    case SimFault::Kind::HugeError:
+        return stream(socket, request, *fault, answered);
     }
+}
+
+void AgentSim::stream(QTcpSocket* socket, const SimRequest& request, const SimFault& fault,
+                      const std::shared_ptr<bool>& answered) {
+    const SimReply normal = simRoute(*this, request);
+    SimStream::Shape shape;
+    shape.start = normal.body;
+    QByteArray headers = "Content-Type: " + normal.contentType + "\r\n";
+    switch (fault.kind) {
+    case SimFault::Kind::Endless:
+        shape.head = simStatusLine(normal.status) + headers + "Transfer-Encoding: chunked\r\n\r\n";
+        shape.length = -1;
+        shape.chunked = true;
+        break;
+    case SimFault::Kind::Unframed:
+        shape.head = simStatusLine(normal.status) + headers + "Connection: close\r\n\r\n";
+        shape.length = fault.size == 0 ? normal.body.size() : fault.size;
+        shape.closeAtEnd = true;
+        break;
+    case SimFault::Kind::Drip:
+        shape.head = simStatusLine(normal.status) + headers +
+                     "Content-Length: " + QByteArray::number(normal.body.size()) + "\r\n\r\n";
+        shape.length = normal.body.size();
+        shape.interval = fault.delay.count() > 0 ? fault.delay : std::chrono::milliseconds(1000);
+        break;
+    default: // HugeError
+        shape.head = simStatusLine(fault.status) + "Content-Type: " + fault.contentType +
+                     "\r\nContent-Length: " + QByteArray::number(fault.size) + "\r\n\r\n";
+        shape.start = fault.body;
+        shape.length = fault.size;
+        shape.repeat = true;
+        break;
+    }
+    QPointer<AgentSim> self(this);
+    new SimStream(
+        socket, shape,
+        [self](qint64 bytes) {
+            if (self)
+                self->d->streamedBytes += bytes;
+        },
+        [answered] { *answered = true; });
 }
 
 void AgentSim::setToken(std::optional<QString> token) {
@@ -250,7 +311,7 @@ void AgentSim::releaseHeld() {
             reply = {200, "application/json", "<html><body>this is not JSON {"};
         else
             reply = simRoute(*this, h.request);
-        writeReply(h.socket, reply);
+        writeReply(h.socket, reply, h.answered);
     }
 }
 
@@ -261,6 +322,7 @@ void AgentSim::dropHeld() {
     for (const Impl::Held& h : held) {
         if (!h.socket || h.socket->state() != QAbstractSocket::ConnectedState)
             continue;
+        *h.answered = true; // the stand-in hangs up here, not the client
         h.socket->write(
             "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"cut");
         h.socket->disconnectFromHost();
@@ -286,4 +348,12 @@ int AgentSim::count(const QString& pattern) const {
 
 void AgentSim::clearRequests() {
     d->requests.clear();
+}
+
+int AgentSim::hangUps() const {
+    return d->hangUps;
+}
+
+qint64 AgentSim::streamedBytes() const {
+    return d->streamedBytes;
 }

@@ -103,6 +103,13 @@ struct SimFault {
                  // Garbage fault set for the path meanwhile answers
         Garbage, // 200 with a body that is not JSON
         Delay,   // the normal reply after `delay`
+        // Replies written bit by bit (the body is the normal reply's; spaces pad it, which keeps JSON
+        // valid):
+        Endless,   // a chunked body that never ends: the normal reply, then spaces for ever
+        Unframed,  // no length: the body ends when the stand-in closes the connection; `size` bytes
+                   // (0: just the normal reply; -1: it never ends)
+        Drip,      // the normal reply, one body byte every `delay` (a second when zero)
+        HugeError, // `status` with a body of `size` bytes: `body` over and over
     };
     Kind kind = Kind::Status;
     int status = 500;
@@ -110,6 +117,7 @@ struct SimFault {
     QByteArray contentType = "text/plain; charset=utf-8";
     std::chrono::milliseconds delay{0};
     int remaining = -1; // how many requests it applies to; -1 = all
+    qint64 size = 0;    // Unframed and HugeError: the body's length
 };
 
 class AgentSim : public QObject {
@@ -134,11 +142,18 @@ public:
     QJsonObject info; // the "/__info" reply
     QString zplLogPath = QStringLiteral("/var/log/velmora/zpl.log");
     QString agentLogPath = QStringLiteral("/var/log/velmora/agent.log");
+    // Lines made up from their number and served ahead of agentLog on "/__logs/agent", all of them
+    // whatever limit the request asks for: an agent whose log has grown huge and that ignores the
+    // limit. They are made once per count and kept as reply bytes, so a million of them stay cheap.
+    qint64 generatedAgentLines = 0;
 
     void resetState();                    // back to the default demo state
     void setEmptyState();                 // no printers, demos, origins, logs
     void addGeneratedPrinters(int count); // count more printers of mixed kinds
     void addHostilePrinters();            // printers with megabyte, unbroken and bidi-overridden texts
+    // Appends count ZPL packets, newest last, of mixed sources and sizes: every tenth is 16 KB and
+    // marked truncated, some carry an origin or an error.
+    void addGeneratedZplPackets(int count);
     SimPrinter* printer(const QString& uid);
 
     // --- behaviour ---
@@ -157,15 +172,23 @@ public:
     QList<SimRequest> requests(const QString& pattern) const; // same wildcard as setFault
     int count(const QString& pattern) const;
     void clearRequests();
+    // Requests whose connection the client closed before the stand-in had answered them in full.
+    int hangUps() const;
+    // Body bytes the stand-in has written for replies sent bit by bit.
+    qint64 streamedBytes() const;
 
     // The ZPL a demo renders at a dpi (the stand-in's "/__demos/<id>?dpi=N" body).
     static QString demoZpl(const QString& id, qint64 dpi);
 
 signals:
     void requestReceived(const SimRequest& request);
+    // The client closed the connection before the whole reply to `request` was written.
+    void hungUp(const SimRequest& request);
 
 private:
     void handle(const QHttpServerRequest& request, QTcpSocket* socket);
+    void stream(QTcpSocket* socket, const SimRequest& request, const SimFault& fault,
+                const std::shared_ptr<bool>& answered);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -118,6 +118,8 @@ SimReply zplLogs(AgentSim& sim, const SimRequest& request) {
 }
 
 SimReply agentLogs(AgentSim& sim, const SimRequest& request) {
+    if (sim.generatedAgentLines > 0)
+        return simGeneratedAgentLogs(sim);
     const auto first = logLimit(request, sim.agentLog.size());
     if (!first)
         return badRequest("limit must be a non-negative number");
@@ -376,7 +378,7 @@ SimReply simRoute(AgentSim& sim, const SimRequest& request) {
     return notFound("not found: " + m + ' ' + request.path);
 }
 
-QByteArray simResponseBytes(const SimReply& reply) {
+QByteArray simStatusLine(int status) {
     static const QHash<int, QByteArray> reasons{{200, "OK"},
                                                 {201, "Created"},
                                                 {204, "No Content"},
@@ -388,8 +390,12 @@ QByteArray simResponseBytes(const SimReply& reply) {
                                                 {500, "Internal Server Error"},
                                                 {502, "Bad Gateway"},
                                                 {503, "Service Unavailable"}};
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                     reasons.value(reply.status, QByteArrayLiteral("Status")) + "\r\n";
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' +
+           reasons.value(status, QByteArrayLiteral("Status")) + "\r\n";
+}
+
+QByteArray simResponseBytes(const SimReply& reply) {
+    QByteArray out = simStatusLine(reply.status);
     // Replies that HTTP forbids a body for carry none, whatever the fault asked for.
     const bool bodyless =
         reply.status == 204 || reply.status == 304 || (reply.status >= 100 && reply.status < 200);

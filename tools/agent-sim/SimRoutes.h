@@ -24,6 +24,12 @@ struct SimReply {
 // The normal answer to a request, computed from (and possibly changing) the stand-in's state.
 SimReply simRoute(AgentSim& sim, const SimRequest& request);
 
+// "/__logs/agent" while the stand-in serves generated lines (AgentSim::generatedAgentLines).
+SimReply simGeneratedAgentLogs(const AgentSim& sim);
+
+// "HTTP/1.1 <status> <reason>\r\n".
+QByteArray simStatusLine(int status);
+
 // The full HTTP/1.1 response bytes for a reply.
 QByteArray simResponseBytes(const SimReply& reply);
 

@@ -41,6 +41,32 @@ bool addFailure(AgentSim& sim, const QString& text) {
     return true;
 }
 
+// "PATH=KIND", e.g. "/__info=endless": the reply modes that a status and a body cannot express.
+bool addFault(AgentSim& sim, const QString& text) {
+    const qsizetype eq = text.lastIndexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return false;
+    static const QHash<QString, SimFault::Kind> kinds{
+        {QStringLiteral("never"), SimFault::Kind::Never},
+        {QStringLiteral("garbage"), SimFault::Kind::Garbage},
+        {QStringLiteral("endless"), SimFault::Kind::Endless},
+        {QStringLiteral("unframed"), SimFault::Kind::Unframed},
+        {QStringLiteral("unframed-endless"), SimFault::Kind::Unframed},
+        {QStringLiteral("drip"), SimFault::Kind::Drip},
+        {QStringLiteral("huge-error"), SimFault::Kind::HugeError}};
+    const QString name = text.mid(eq + 1);
+    if (!kinds.contains(name))
+        return false;
+    SimFault fault;
+    fault.kind = kinds.value(name);
+    if (name == QLatin1String("unframed-endless"))
+        fault.size = -1;
+    if (fault.kind == SimFault::Kind::HugeError)
+        fault.size = 60ll * 1024 * 1024;
+    sim.setFault(text.left(eq), fault);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -63,6 +89,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("fail"),
         QStringLiteral("Answer PATH (wildcard * allowed) with STATUS and BODY; repeatable."),
         QStringLiteral("PATH=STATUS[:BODY]"));
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("Answer PATH (wildcard * allowed) in a broken way: never, garbage, endless (a chunked "
+                       "body that never ends), unframed (no length, ended by closing), unframed-endless, "
+                       "drip (a byte a second), huge-error (a 60 MB error body); repeatable."),
+        QStringLiteral("PATH=KIND"));
     const QCommandLineOption printersOption(QStringLiteral("printers"),
                                             QStringLiteral("Add N generated printers."), QStringLiteral("N"),
                                             QStringLiteral("0"));
@@ -72,8 +104,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption hostileOption(
         QStringLiteral("hostile-printers"),
         QStringLiteral("Add printers whose texts are megabytes long, unbroken or bidi-overridden."));
-    parser.addOptions({portOption, tokenOption, delayOption, failOption, printersOption, demoPrintersOption,
-                       hostileOption});
+    const QCommandLineOption zplPacketsOption(QStringLiteral("zpl-packets"),
+                                              QStringLiteral("Add N generated ZPL packets to the log."),
+                                              QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption agentLinesOption(
+        QStringLiteral("agent-lines"),
+        QStringLiteral("Serve N generated agent log lines, all of them whatever limit is asked for."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({portOption, tokenOption, delayOption, failOption, faultOption, printersOption,
+                       demoPrintersOption, hostileOption, zplPacketsOption, agentLinesOption});
     parser.process(app);
 
     const auto number = [&](const QCommandLineOption& option, int max) {
@@ -88,7 +127,8 @@ int main(int argc, char* argv[]) {
     const int port = number(portOption, 65535);
     const int delay = number(delayOption, 3600 * 1000);
     const int extraPrinters = number(printersOption, 1000000);
-
+    const int zplPackets = number(zplPacketsOption, 1000000);
+    const int agentLines = number(agentLinesOption, 100000000);
     const int demoPrinters = number(demoPrintersOption, 1000);
 
     AgentSim sim;
@@ -96,10 +136,18 @@ int main(int argc, char* argv[]) {
     sim.addGeneratedPrinters(extraPrinters);
     if (parser.isSet(hostileOption))
         sim.addHostilePrinters();
+    sim.addGeneratedZplPackets(zplPackets);
+    sim.generatedAgentLines = agentLines;
     sim.setDelay(std::chrono::milliseconds(delay));
     for (const QString& failure : parser.values(failOption)) {
         if (!addFailure(sim, failure)) {
             std::fprintf(stderr, "agent-sim: bad --fail value (want PATH=STATUS[:BODY])\n");
+            return 2;
+        }
+    }
+    for (const QString& fault : parser.values(faultOption)) {
+        if (!addFault(sim, fault)) {
+            std::fprintf(stderr, "agent-sim: bad --fault value (want PATH=KIND)\n");
             return 2;
         }
     }

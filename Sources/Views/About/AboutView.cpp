@@ -1,7 +1,9 @@
 #include "AboutView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "Seams.h"
+#include "SelectableLine.h"
 #include "Symbols.h"
 #include "Widgets.h"
 
@@ -45,9 +47,13 @@ AboutView::AboutView(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A vertical scroll view: the content takes the column's width and never more.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
 
     auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("aboutContent"));
+    scroll->setWidget(content);
     QVBoxLayout* layout = Tk::screenLayout(content, 20);
 
     auto* header = new QVBoxLayout;
@@ -65,7 +71,6 @@ AboutView::AboutView(QWidget* parent)
     layout->addWidget(projectBlock());
     layout->addSpacing(12);
     layout->addStretch();
-    scroll->setWidget(content);
 
     render();
     load();
@@ -94,14 +99,14 @@ QWidget* AboutView::versionBlock() {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(6);
+    // A value is one line that never widens the column: elided at its end when it does not fit, whole in
+    // its tooltip and when selected.
     const auto addRow = [&](int row, const QString& caption, const char* objectName, bool mono) {
         grid->addWidget(Tk::label(caption, Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Secondary),
                         row, 0, Qt::AlignLeft | Qt::AlignBaseline);
-        QLabel* value = Tk::label(QString());
+        QLabel* value = Tk::selectableLine(QString(), Tk::TextStyle::Body, mono);
         value->setObjectName(QLatin1String(objectName));
-        Tk::applyFont(value, Tk::TextStyle::Body, Tk::Weight::Regular, mono);
-        Tk::makeSelectable(value);
-        grid->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignBaseline);
+        grid->addWidget(value, row, 1, Qt::AlignBaseline);
         return value;
     };
     m_agentValue = addRow(0, QStringLiteral("Agent"), "agentVersionValue", true);
@@ -167,10 +172,11 @@ QWidget* AboutView::projectRow(const QString& title, const QString& subtitle, co
 }
 
 void AboutView::render() {
-    m_agentValue->setText(info ? info->agentVersion : QStringLiteral("—"));
+    // Agent texts are shown bounded and with their direction marks made visible.
+    m_agentValue->setText(info ? shownText(info->agentVersion) : QStringLiteral("—"));
     m_uiValue->setText(uiVersion());
     // Before the agent answers the host is only the platform name and the separator, as shipped.
-    m_hostValue->setText(info ? info->osPretty + QStringLiteral(" · ") + info->arch
+    m_hostValue->setText(info ? shownText(info->osPretty) + QStringLiteral(" · ") + shownText(info->arch)
                               : QStringLiteral("macOS · "));
 }
 

@@ -17,8 +17,32 @@
 #include <algorithm>
 
 namespace {
+
 constexpr int maxResultsHeight = 160;
-}
+
+// The results list: as high as its rows, up to 160 points, then scrolling. Its height follows the rows
+// whenever they change, shown or not yet shown, so the sheet can size itself around it.
+class ResultsArea : public QScrollArea {
+public:
+    ResultsArea() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+
+    QSize sizeHint() const override {
+        const int rows = widget() ? widget()->sizeHint().height() : 0;
+        return QSize(QScrollArea::sizeHint().width(), std::min(rows, maxResultsHeight) + 2 * frameWidth());
+    }
+    QSize minimumSizeHint() const override {
+        return QSize(QScrollArea::minimumSizeHint().width(), sizeHint().height());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget() && e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, e);
+    }
+};
+
+} // namespace
 
 QString AddNetworkPrinterSheet::trimSpacesAndTabs(const QString& text) {
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
@@ -117,7 +141,7 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
     m_noResults->setObjectName(QStringLiteral("noResults"));
     layout->addWidget(m_noResults);
 
-    m_resultsArea = new QScrollArea;
+    m_resultsArea = new ResultsArea;
     m_resultsArea->setObjectName(QStringLiteral("scanResults"));
     m_resultsArea->setFrameShape(QFrame::NoFrame);
     m_resultsArea->setWidgetResizable(true);
@@ -253,7 +277,7 @@ void AddNetworkPrinterSheet::rebuildResults() {
         m_resultsList->addWidget(row);
     }
     m_resultsList->addStretch(1);
-    m_resultsArea->setFixedHeight(std::min(m_resultsList->sizeHint().height(), maxResultsHeight));
+    m_resultsArea->updateGeometry();
 }
 
 void AddNetworkPrinterSheet::updateView() {
@@ -267,14 +291,12 @@ void AddNetworkPrinterSheet::updateView() {
         m_scanButton->setText(QStringLiteral("Scan"));
         m_scanButton->setIcon(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")));
     }
-    m_scanErrorLabel->setVisible(m_scanError.has_value());
-    m_scanErrorLabel->setText(m_scanError.value_or(QString()));
+    SheetParts::showError(m_scanErrorLabel, m_scanError);
     m_noResults->setVisible(m_scanShown && m_scanResults.isEmpty() && !m_scanning);
     m_resultsArea->setVisible(m_scanShown && !m_scanResults.isEmpty());
 
     SheetParts::show(m_portStepper, m_port, QString::number(m_port));
-    m_saveErrorLabel->setVisible(m_saveError.has_value());
-    m_saveErrorLabel->setText(m_saveError.value_or(QString()));
+    SheetParts::showError(m_saveErrorLabel, m_saveError);
     m_add->setBusy(m_saving);
     m_add->setEnabled(!m_saving && !trimSpacesAndTabs(m_host->text()).isEmpty());
 }

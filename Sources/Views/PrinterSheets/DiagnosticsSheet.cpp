@@ -1,13 +1,16 @@
 #include "DiagnosticsSheet.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "GlassPanel.h"
 #include "Seams.h"
 #include "SheetParts.h"
 #include "Symbols.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
+#include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,17 +21,19 @@ namespace {
 constexpr int minReportHeight = 320;
 constexpr int maxReportHeight = 520;
 
-// The report: monospaced, selectable, scrolling; as high as its text within the box's limits.
-class ReportView : public QTextEdit {
+// The report: monospaced, selectable, scrolling; as high as its text within the box's limits. A
+// plain-text view lays out only the lines it shows, and a long report is handed to it a slice per
+// turn of the event loop, so that a report of many megabytes never freezes the window.
+class ReportView : public QPlainTextEdit {
 public:
     ReportView() {
         setObjectName(QStringLiteral("reportText"));
         setReadOnly(true);
-        setAcceptRichText(false);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setUndoRedoEnabled(false);
         Tk::applyFont(this, Tk::TextStyle::Callout, Tk::Weight::Regular, /*mono*/ true);
         document()->setDocumentMargin(14);
         // The panel behind shows through.
@@ -38,27 +43,61 @@ public:
         viewport()->setAutoFillBackground(false);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(minReportHeight);
+        m_feed.setInterval(0);
+        connect(&m_feed, &QTimer::timeout, this, &ReportView::feed);
     }
 
+    // The text as given, never read as markup.
     void setReport(const QString& text) {
-        setPlainText(text); // never rich text: the agent's report is shown literally
-        fitHeight();
+        clear();
+        m_pending = text;
+        m_fed = 0;
+        feed();
+        if (m_fed < m_pending.size())
+            m_feed.start();
     }
+    bool isFilling() const { return m_feed.isActive(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
-        QTextEdit::resizeEvent(e);
+        QPlainTextEdit::resizeEvent(e);
         fitHeight();
     }
 
 private:
+    void feed() {
+        qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
+        if (m_fed + piece < m_pending.size() && m_pending.at(m_fed + piece - 1).isHighSurrogate())
+            --piece; // a character's two halves go in together
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        // Shown whole, but with its direction marks visible; the copy button copies the report as received.
+        end.insertText(shownText(m_pending.mid(m_fed, piece), piece));
+        m_fed += piece;
+        if (m_fed >= m_pending.size()) {
+            m_feed.stop();
+            m_pending.clear();
+        }
+        fitHeight();
+    }
+
+    // The height of the first lines only: enough to know whether the text fills the box.
     void fitHeight() {
-        document()->setTextWidth(viewport()->width());
-        const int wanted = int(std::ceil(document()->size().height())) + 2 * frameWidth();
-        const int height = std::clamp(wanted, minReportHeight, maxReportHeight);
+        auto* layout = document()->documentLayout();
+        qreal wanted = 2 * document()->documentMargin();
+        for (QTextBlock b = document()->begin(); b.isValid() && wanted <= maxReportHeight; b = b.next())
+            wanted += layout->blockBoundingRect(b).height();
+        const int height =
+            std::clamp(int(std::ceil(wanted)) + 2 * frameWidth(), minReportHeight, maxReportHeight);
         if (height != this->height())
             setFixedHeight(height);
     }
+
+    // About a quarter of a megabyte of text per turn of the event loop.
+    static constexpr qsizetype sliceChars = 128 * 1024;
+    QString m_pending;
+    qsizetype m_fed = 0;
+    QTimer m_feed;
 };
 
 } // namespace
@@ -74,10 +113,7 @@ DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
     body()->addWidget(m_loadingRow);
 
-    m_errorLabel = Tk::label(QString(), Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Red);
-    m_errorLabel->setObjectName(QStringLiteral("loadError"));
-    m_errorLabel->setWordWrap(true);
-    Tk::makeSelectable(m_errorLabel);
+    m_errorLabel = SheetParts::errorLine(QStringLiteral("loadError"), Tk::TextStyle::Body);
     body()->addWidget(m_errorLabel);
 
     auto* report = new ReportView;
@@ -111,24 +147,27 @@ QCoro::Task<> DiagnosticsSheet::load() {
     QPointer<DiagnosticsSheet> self(this);
     m_loading = true;
     updateView();
-    const auto read = co_await SheetParts::attempt(AgentClient::shared().printerDiagnostics(m_printer.uid));
+    // Tied to the sheet: closing it hangs up instead of leaving the report to arrive for nobody.
+    const auto read =
+        co_await SheetParts::attempt(AgentClient::shared().printerDiagnostics(m_printer.uid, this));
     if (!self)
         co_return;
     if (read.value) {
         m_report = *read.value;
-        static_cast<ReportView*>(m_reportView)->setReport(m_report);
         m_loadError.reset();
     } else {
         m_loadError = read.error; // the report keeps what it had
     }
     m_loading = false;
     updateView();
+    // Once the box is shown: the view sizes its scroll bar by what it can show.
+    if (read.value)
+        static_cast<ReportView*>(m_reportView)->setReport(m_report);
 }
 
 void DiagnosticsSheet::updateView() {
     m_loadingRow->setVisible(m_loading);
-    m_errorLabel->setVisible(!m_loading && m_loadError.has_value());
-    m_errorLabel->setText(m_loadError.value_or(QString()));
+    SheetParts::showError(m_errorLabel, m_loading ? std::nullopt : m_loadError);
     m_reportPanel->setVisible(!m_loading && !m_loadError);
     m_copy->setEnabled(!m_loading && !m_report.isEmpty());
 }

@@ -12,7 +12,7 @@
 
 class QLabel;
 class QPushButton;
-class QTextEdit;
+class QPlainTextEdit;
 
 class DiagnosticsSheet : public Tk::SheetFrame {
     Q_OBJECT
@@ -39,6 +39,6 @@ private:
     QWidget* m_loadingRow = nullptr;
     QLabel* m_errorLabel = nullptr;
     QWidget* m_reportPanel = nullptr;
-    QTextEdit* m_reportView = nullptr;
+    QPlainTextEdit* m_reportView = nullptr;
     QPushButton* m_copy = nullptr;
 };

@@ -74,10 +74,7 @@ OffsetSheet::OffsetSheet(DimsStore* store, PrinterDTO printer, QWidget* parent)
     help->setWordWrap(true);
     controls()->addWidget(help);
 
-    m_loadErrorLabel = Tk::label(QString(), Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Red);
-    m_loadErrorLabel->setObjectName(QStringLiteral("loadError"));
-    m_loadErrorLabel->setWordWrap(true);
-    Tk::makeSelectable(m_loadErrorLabel);
+    m_loadErrorLabel = SheetParts::errorLine(QStringLiteral("loadError"), Tk::TextStyle::Body);
     body()->addWidget(m_loadErrorLabel);
 
     m_reset = new QPushButton(QStringLiteral("Reset to 0,0"));
@@ -132,8 +129,7 @@ void OffsetSheet::updateView() {
     PrinterSettingsSheet::updateView();
     const bool readFailed = !m_loading && m_loadError.has_value();
     editingArea()->setVisible(!m_loading && !readFailed);
-    m_loadErrorLabel->setVisible(readFailed);
-    m_loadErrorLabel->setText(m_loadError.value_or(QString()));
+    SheetParts::showError(m_loadErrorLabel, readFailed ? m_loadError : std::nullopt);
     SheetParts::show(m_xStepper, m_xDots, xDescription(m_xDots));
     SheetParts::show(m_yStepper, m_yDots, yDescription(m_yDots));
     m_reset->setEnabled(!m_loading && !m_saving);

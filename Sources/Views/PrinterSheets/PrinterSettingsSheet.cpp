@@ -65,8 +65,7 @@ void PrinterSettingsSheet::showEvent(QShowEvent* e) {
 void PrinterSettingsSheet::updateView() {
     m_loadingRow->setVisible(m_loading);
     m_editingArea->setVisible(!m_loading);
-    m_saveErrorLabel->setVisible(m_saveError.has_value());
-    m_saveErrorLabel->setText(m_saveError.value_or(QString()));
+    SheetParts::showError(m_saveErrorLabel, m_saveError);
     m_savedRow->setVisible(m_saved);
     m_save->setBusy(m_saving);
     m_save->setEnabled(!m_loading && !m_saving);

@@ -1,6 +1,7 @@
 #include "QualitySheet.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +71,8 @@ void QualitySheet::addPresetRow() {
         button->setObjectName(QStringLiteral("preset_") + preset.label);
         button->setAutoDefault(false);
         Tk::applyFont(button, Tk::TextStyle::Footnote); // the small control size
+        // Small buttons need not be as wide as the style's full-size ones: the row fits the sheet.
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(preset.label) + 16);
         button->setToolTip(QStringLiteral("Sets speed to %1 inches per second, darkness to %2")
                                .arg(preset.speed)
                                .arg(preset.darkness));
@@ -129,7 +132,7 @@ QCoro::Task<> QualitySheet::save() {
 void QualitySheet::updateView() {
     PrinterSettingsSheet::updateView();
     m_loadErrorRow->setVisible(m_loadError.has_value());
-    m_loadErrorRow->setToolTip(Tk::plainToolTip(m_loadError.value_or(QString())));
+    m_loadErrorRow->setToolTip(Tk::plainToolTip(shownText(m_loadError.value_or(QString()))));
     SheetParts::show(m_speedStepper, m_speed, speedCaption(m_speed));
     SheetParts::show(m_darknessStepper, m_darkness, darknessCaption(m_darkness));
 }

@@ -1,14 +1,23 @@
 #include "ScanResultRow.h"
 
+#include "AgentText.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "Widgets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+namespace {
+// Far wider than any source the agent names ("MDNS", "PORT-SCAN"); a longer one is elided.
+constexpr int maxPillWidth = 140;
+} // namespace
 
 ScanResultRow::ScanResultRow(const NetworkScanPrinter& result, QWidget* parent)
     : QAbstractButton(parent)
@@ -26,22 +35,24 @@ ScanResultRow::ScanResultRow(const NetworkScanPrinter& result, QWidget* parent)
     icon->setObjectName(QStringLiteral("resultIcon"));
     layout->addWidget(icon);
 
+    // Every text gives way to the others: one long name never widens the list or pushes the pill out.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* titleLabel = Tk::label(title(result), Tk::TextStyle::Callout);
+    QLabel* titleLabel = Tk::elidedLabel(shownText(title(result)), Tk::TextStyle::Callout);
     titleLabel->setObjectName(QStringLiteral("resultTitle"));
     texts->addWidget(titleLabel);
-    QLabel* captionLabel =
-        Tk::label(caption(result), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary);
+    QLabel* captionLabel = Tk::elidedLabel(shownText(caption(result)), Tk::TextStyle::Caption,
+                                           Tk::Weight::Regular, Tk::Color::Secondary);
     captionLabel->setObjectName(QStringLiteral("resultCaption"));
     texts->addWidget(captionLabel);
-    layout->addLayout(texts);
-    layout->addStretch(1);
+    layout->addLayout(texts, 1);
 
-    auto* pill = new Tk::Pill(result.source.toUpper(), accent);
+    auto* pill = new Tk::Pill(shownText(result.source.toUpper()), accent);
     pill->setObjectName(QStringLiteral("resultSource"));
     Tk::applyFont(pill, Tk::TextStyle::Caption2, Tk::Weight::Semibold);
     pill->setContentsMargins(6, 2, 6, 2);
+    pill->setMaximumWidth(maxPillWidth);
+    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     layout->addWidget(pill);
 
     // The whole rectangle is the button: the pieces inside take no clicks of their own.
@@ -67,6 +78,25 @@ QString ScanResultRow::symbolName(const NetworkScanPrinter& r) {
 
 QSize ScanResultRow::sizeHint() const {
     return layout()->sizeHint();
+}
+
+QSize ScanResultRow::minimumSizeHint() const {
+    return layout()->minimumSize();
+}
+
+bool ScanResultRow::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip)
+        return QAbstractButton::event(e);
+    QStringList whole;
+    for (Tk::ElidedLabel* l : findChildren<Tk::ElidedLabel*>())
+        if (l->isElided())
+            whole << l->text();
+    if (whole.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
+                           Tk::plainToolTip(whole.join(QLatin1Char('\n'))), this);
+    return true;
 }
 
 void ScanResultRow::paintEvent(QPaintEvent*) {

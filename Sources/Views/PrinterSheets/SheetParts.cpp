@@ -1,5 +1,6 @@
 #include "SheetParts.h"
 
+#include "AgentText.h"
 #include "Symbols.h"
 
 #include <QFontMetrics>
@@ -33,12 +34,16 @@ QWidget* iconLine(const QString& symbolName, const QString& text, Tk::Color colo
     return row;
 }
 
-QLabel* errorLine(const QString& objectName) {
-    QLabel* line = Tk::label(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Red);
+Tk::WrapLabel* errorLine(const QString& objectName, Tk::TextStyle style) {
+    Tk::WrapLabel* line = Tk::wrapLabel(QString(), style, Tk::Weight::Regular, Tk::Color::Red);
     line->setObjectName(objectName);
-    line->setWordWrap(true);
     Tk::makeSelectable(line);
     return line;
+}
+
+void showError(QLabel* line, const std::optional<QString>& error) {
+    line->setVisible(error.has_value());
+    line->setText(error ? shownText(*error) : QString());
 }
 
 QWidget* stepperRow(const QString& title, int width, Tk::CaptionStepper* stepper) {

@@ -22,8 +22,11 @@ QLabel* rowTitle(const QString& text, int width, Tk::TextStyle style = Tk::TextS
 // A row of a symbol and a footnote text, both in `color`.
 QWidget* iconLine(const QString& symbolName, const QString& text, Tk::Color color);
 
-// A footnote line in red for a failure text (plain text, wrapping).
-QLabel* errorLine(const QString& objectName);
+// A line in red for a failure text (footnote unless told otherwise), wrapping anywhere, selectable.
+Tk::WrapLabel* errorLine(const QString& objectName, Tk::TextStyle style = Tk::TextStyle::Footnote);
+
+// Shows the failure text on its line, bounded and bidi-safe, or hides the line when there is none.
+void showError(QLabel* line, const std::optional<QString>& error);
 
 // A horizontal row: a titled left column of `width`, then the stepper (whose caption the owner sets).
 QWidget* stepperRow(const QString& title, int width, Tk::CaptionStepper* stepper);

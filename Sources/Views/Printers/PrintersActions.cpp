@@ -4,12 +4,12 @@
 
 #include "AgentClient.h"
 #include "AgentText.h"
+#include "PreciseSleep.h"
 #include "Seams.h"
 #include "Symbols.h"
 #include "TextLabels.h"
 #include "Widgets.h"
 
-#include <QCoroTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -169,14 +169,14 @@ QCoro::Task<> PrintersView::runCalibrate(PrinterDTO printer) {
 }
 
 QCoro::Task<> PrintersView::clearFlashLater(QPointer<PrintersView> view, QString uid) {
-    co_await QCoro::sleepFor(flashDuration());
+    co_await preciseSleep(flashDuration());
     // Only the uid is compared: a newer message for the same printer is cleared early as well.
     if (view && view->m_calibrateFlash && view->m_calibrateFlash->uid == uid)
         view->setCalibrateFlash(std::nullopt);
 }
 
 QCoro::Task<> PrintersView::rereadAfterCalibration(QPointer<DimsStore> store, QString uid) {
-    co_await QCoro::sleepFor(rereadDelay());
+    co_await preciseSleep(rereadDelay());
     if (!store)
         co_return;
     store->removeDims(uid);

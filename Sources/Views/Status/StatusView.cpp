@@ -1,6 +1,8 @@
 #include "StatusView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
+#include "SelectableLine.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "Widgets.h"
@@ -38,6 +40,23 @@ QWidget* section(const QString& title, const QString& subtitle, QWidget* boxCont
     return w;
 }
 
+// Shows or hides a part. A part that is to show and was never hidden is left alone: showing it before the
+// screen itself shows would polish it and lay it out at once, work the screen's first show does again.
+void setShown(QWidget* part, bool shown) {
+    if (part->isHidden() == shown)
+        part->setVisible(shown);
+}
+
+// The line height of title 3 text, the size of the connection icon: scaled from the body font's, which
+// the window has loaded anyway, since measuring title 3 itself would load a font for this alone.
+int title3LineHeight() {
+    const QFont body = Tk::font(Tk::TextStyle::Body);
+    const QFont title = Tk::font(Tk::TextStyle::Title3);
+    const qreal ratio = body.pixelSize() > 0 ? qreal(title.pixelSize()) / body.pixelSize()
+                                             : title.pointSizeF() / body.pointSizeF();
+    return qRound(QFontMetricsF(body).height() * ratio);
+}
+
 } // namespace
 
 StatusView::StatusView(QWidget* parent)
@@ -50,10 +69,15 @@ StatusView::StatusView(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A vertical scroll view: the content takes the column's width and never more.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("statusContent"));
+    // Placed while still empty: placing a full widget measures every piece of it at once, a pass the
+    // first show makes again anyway.
+    scroll->setWidget(content);
     QVBoxLayout* stack = Tk::screenLayout(content, 18);
     auto* title = Tk::label(QStringLiteral("Status"), Tk::TextStyle::LargeTitle, Tk::Weight::Bold);
     title->setObjectName(QStringLiteral("screenTitle"));
@@ -87,7 +111,6 @@ StatusView::StatusView(QWidget* parent)
     connectingRow->addStretch(1);
     stack->addWidget(m_connecting);
 
-    scroll->setWidget(content);
     Tk::addRefreshShortcut(this, [this] { load(); });
     render();
     load();
@@ -126,10 +149,10 @@ QWidget* StatusView::agentSection() {
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(1, 1);
-    row(grid, QStringLiteral("Version"), QStringLiteral("\u2014"), true, QStringLiteral("versionValue"));
+    m_version =
+        row(grid, QStringLiteral("Version"), QStringLiteral("\u2014"), true, QStringLiteral("versionValue"));
     row(grid, QStringLiteral("HTTP listener"), httpListener, true, QStringLiteral("httpListenerValue"));
     row(grid, QStringLiteral("HTTPS listener"), httpsListener, true, QStringLiteral("httpsListenerValue"));
-    m_version = w->findChild<QLabel*>(QStringLiteral("versionValue"));
     return section(QStringLiteral("Agent"), QStringLiteral("Information about the local print agent."), w);
 }
 
@@ -145,8 +168,9 @@ QWidget* StatusView::connectionSection() {
     texts->addWidget(m_connectionText);
     h->addLayout(texts);
     h->addStretch(1);
-    const int iconSize = QFontMetrics(Tk::font(Tk::TextStyle::Title3)).height();
-    m_connectionIcon = Tk::symbolLabel(QStringLiteral("ellipsis.circle"), QColor(), iconSize, w);
+    const int iconSize = title3LineHeight();
+    m_connectionIcon = new QLabel(w);
+    m_connectionIcon->setFixedSize(iconSize, iconSize);
     m_connectionIcon->setObjectName(QStringLiteral("connectionIcon"));
     h->addWidget(m_connectionIcon);
     return section(QStringLiteral("Status"), QString(), w);
@@ -160,24 +184,25 @@ QWidget* StatusView::identityRows() {
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
-    row(grid, QStringLiteral("Computer name"), QString(), false, QStringLiteral("hostnameValue"));
-    row(grid, QStringLiteral("Operating system"), QString(), false, QStringLiteral("osValue"));
-    row(grid, QStringLiteral("Chip"), QString(), false, QStringLiteral("chipValue"));
-    row(grid, QStringLiteral("Machine ID"), QString(), true, QStringLiteral("machineIdValue"));
+    m_hostname =
+        row(grid, QStringLiteral("Computer name"), QString(), false, QStringLiteral("hostnameValue"));
+    m_os = row(grid, QStringLiteral("Operating system"), QString(), false, QStringLiteral("osValue"));
+    m_chip = row(grid, QStringLiteral("Chip"), QString(), false, QStringLiteral("chipValue"));
+    m_machineId = row(grid, QStringLiteral("Machine ID"), QString(), true, QStringLiteral("machineIdValue"));
     return w;
 }
 
-void StatusView::row(QGridLayout* grid, const QString& label, const QString& value, bool mono,
-                     const QString& objectName) {
+// A value is one line that never widens the column: elided at its end when it does not fit, whole in
+// its tooltip and when selected.
+Tk::SelectableLine* StatusView::row(QGridLayout* grid, const QString& label, const QString& value, bool mono,
+                                    const QString& objectName) {
     const int r = grid->rowCount();
     auto* name = Tk::label(label, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
-    auto* text = Tk::label(value, Tk::TextStyle::Callout);
-    if (mono)
-        text->setFont(Tk::font(Tk::TextStyle::Callout, Tk::Weight::Regular, true));
+    auto* text = Tk::selectableLine(value, Tk::TextStyle::Callout, mono);
     text->setObjectName(objectName);
-    Tk::makeSelectable(text);
     grid->addWidget(name, r, 0, Qt::AlignLeft | Qt::AlignBaseline);
-    grid->addWidget(text, r, 1, Qt::AlignLeft | Qt::AlignBaseline);
+    grid->addWidget(text, r, 1, Qt::AlignBaseline);
+    return text;
 }
 
 QWidget* StatusView::errorBox(const QString& message) {
@@ -185,15 +210,15 @@ QWidget* StatusView::errorBox(const QString& message) {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
-    m_errorText = Tk::label(message, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
+    // Wrapped at words, and anywhere inside a word wider than the box.
+    m_errorText = Tk::wrapLabel(message, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
     m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setWordWrap(true);
-    Tk::makeSelectable(m_errorText);
-    auto* hint = Tk::label(QStringLiteral("Check that the Velmora Browser icon is showing in your menu bar "
-                                          "(top-right of the screen)."),
-                           Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary);
+    Tk::makeSelectableOnDemand(m_errorText);
+    auto* hint =
+        Tk::wrapLabel(QStringLiteral("Check that the Velmora Browser icon is showing in your menu bar "
+                                     "(top-right of the screen)."),
+                      Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary);
     hint->setObjectName(QStringLiteral("errorHint"));
-    hint->setWordWrap(true);
     v->addWidget(m_errorText);
     v->addWidget(hint);
     return w;
@@ -205,10 +230,11 @@ void StatusView::render() {
     m_autostartCaption->setText(unsupported ? unsupportedCaption : managedCaption);
     m_switch->setChecked(enabledState);
     m_switch->setEnabled(!unsupported && !m_autostart.isEmpty());
-    m_switch->setVisible(!m_autostartToggling);
-    m_spinner->setVisible(m_autostartToggling);
+    setShown(m_switch, !m_autostartToggling);
+    setShown(m_spinner, m_autostartToggling);
 
-    m_version->setText(m_info ? m_info->agentVersion : QStringLiteral("\u2014"));
+    // Agent texts are shown bounded and with their direction marks made visible.
+    m_version->setText(m_info ? shownText(m_info->agentVersion) : QStringLiteral("\u2014"));
 
     QString symbolName = QStringLiteral("ellipsis.circle");
     QString text = QStringLiteral("Connecting\u2026");
@@ -224,21 +250,23 @@ void StatusView::render() {
     }
     m_connectionText->setText(text);
     Tk::applyColor(m_connectionText, tint);
-    Tk::setSymbol(m_connectionIcon, symbolName, tint, m_connectionIcon->width());
+    if (m_connectionIcon->property("symbol").toString() != symbolName)
+        Tk::setSymbol(m_connectionIcon, symbolName, tint, m_connectionIcon->width());
 
     if (m_info) {
         const InfoResponse& i = *m_info;
-        const QString os = i.osPretty.isEmpty() ? i.os + QLatin1Char(' ') + i.arch : i.osPretty;
-        m_identity->findChild<QLabel*>(QStringLiteral("hostnameValue"))->setText(i.hostname);
-        m_identity->findChild<QLabel*>(QStringLiteral("osValue"))->setText(os);
-        m_identity->findChild<QLabel*>(QStringLiteral("chipValue"))->setText(i.arch);
-        m_identity->findChild<QLabel*>(QStringLiteral("machineIdValue"))->setText(i.machineId);
+        const QString arch = shownText(i.arch);
+        m_hostname->setText(shownText(i.hostname));
+        m_os->setText(i.osPretty.isEmpty() ? shownText(i.os) + QLatin1Char(' ') + arch
+                                           : shownText(i.osPretty));
+        m_chip->setText(arch);
+        m_machineId->setText(shownText(i.machineId));
     }
     m_details->setExpanded(m_moreDetails);
-    m_details->setVisible(m_info.has_value());
-    m_errorText->setText(m_loadError.value_or(QString()));
-    m_errorGroup->setVisible(!m_info && m_loadError);
-    m_connecting->setVisible(!m_info && !m_loadError);
+    setShown(m_details, m_info.has_value());
+    m_errorText->setText(shownText(m_loadError.value_or(QString())));
+    setShown(m_errorGroup, !m_info && m_loadError);
+    setShown(m_connecting, !m_info && !m_loadError);
 }
 
 QCoro::Task<> StatusView::load() {

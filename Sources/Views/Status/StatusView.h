@@ -16,8 +16,10 @@ class QVBoxLayout;
 namespace Tk {
 class DisclosureGroup;
 class GroupBox;
+class SelectableLine;
 class Spinner;
 class Switch;
+class WrapLabel;
 } // namespace Tk
 
 class StatusView : public QWidget {
@@ -42,8 +44,8 @@ private:
     QWidget* agentSection();
     QWidget* connectionSection();
     QWidget* identityRows();
-    void row(QGridLayout* grid, const QString& label, const QString& value, bool mono,
-             const QString& objectName);
+    Tk::SelectableLine* row(QGridLayout* grid, const QString& label, const QString& value, bool mono,
+                            const QString& objectName);
     QWidget* errorBox(const QString& message);
     void render();
 
@@ -56,12 +58,16 @@ private:
     QLabel* m_autostartCaption = nullptr;
     Tk::Switch* m_switch = nullptr;
     Tk::Spinner* m_spinner = nullptr;
-    QLabel* m_version = nullptr;
+    Tk::SelectableLine* m_version = nullptr;
     QLabel* m_connectionText = nullptr;
     QLabel* m_connectionIcon = nullptr;
     Tk::DisclosureGroup* m_details = nullptr;
     QWidget* m_identity = nullptr;
+    Tk::SelectableLine* m_hostname = nullptr;
+    Tk::SelectableLine* m_os = nullptr;
+    Tk::SelectableLine* m_chip = nullptr;
+    Tk::SelectableLine* m_machineId = nullptr;
     Tk::GroupBox* m_errorGroup = nullptr;
-    QLabel* m_errorText = nullptr;
+    Tk::WrapLabel* m_errorText = nullptr;
     QWidget* m_connecting = nullptr;
 };

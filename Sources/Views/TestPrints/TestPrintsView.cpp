@@ -3,10 +3,10 @@
 #include "AgentClient.h"
 #include "DemoRow.h"
 #include "DimsStore.h"
+#include "PreciseSleep.h"
 #include "TestPrintsControlBar.h"
 #include "Widgets.h"
 
-#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -190,8 +190,11 @@ QCoro::Task<TestPrintsView::ListsOutcome> TestPrintsView::loadLists() {
     render();
 
     AgentClient& client = AgentClient::shared();
-    auto demosTask = client.get<DemosResponse>(QStringLiteral("/__demos"));
-    auto printersTask = client.get<AvailableResponse>(QStringLiteral("/available"));
+    // Owned by this load, not by the screen (a Refresh outlives it): deleted to abort the printers
+    // request once its result is not wanted.
+    auto requests = std::make_unique<QObject>();
+    auto demosTask = client.get<DemosResponse>(QStringLiteral("/__demos"), requests.get());
+    auto printersTask = client.get<AvailableResponse>(QStringLiteral("/available"), requests.get());
 
     // A Refresh goes on after the screen is gone (its settings reads still land in the store), so the
     // replies are awaited whatever happens to the screen, and only stored while it exists.
@@ -208,9 +211,10 @@ QCoro::Task<TestPrintsView::ListsOutcome> TestPrintsView::loadLists() {
         error = errorText(e);
     }
 
-    // When the labels failed the printers request is abandoned: its task runs out on its own and
-    // nobody reads what it brings.
-    if (!error) {
+    // When the labels failed the printers request is of no use: it is aborted.
+    if (error) {
+        requests.reset();
+    } else {
         try {
             AvailableResponse reply = co_await std::move(printersTask);
             outcome.uids = uidsOf(reply.printer);
@@ -295,7 +299,7 @@ QCoro::Task<> TestPrintsView::printDemo(DemoItem demo) {
 
 QCoro::Task<> TestPrintsView::clearSentLater(QString id) {
     QPointer<TestPrintsView> self(this);
-    co_await QCoro::sleepFor(sentDuration);
+    co_await preciseSleep(sentDuration);
     if (!self)
         co_return;
     if (rowState(id).kind == PrintRowState::Kind::sent) {

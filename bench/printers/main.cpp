@@ -107,7 +107,7 @@ public:
             m_until = nullptr;
             loop.quit();
         };
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
         m_until = nullptr;
         return met;

@@ -20,6 +20,18 @@ namespace Tk {
 
 namespace {
 
+// A label without a tooltip of its own answers a tooltip request with its whole text while what it
+// draws is cut short, and with none otherwise. Whether the request was of that kind.
+bool wholeTextTip(QLabel* label, QEvent* e, bool cut) {
+    if (e->type() != QEvent::ToolTip || !label->toolTip().isEmpty())
+        return false;
+    if (cut)
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), plainToolTip(label->text()), label);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 // A wrapping label's preferred width, in average characters, as QLabel prefers for wrapped text.
 constexpr int preferredWrapChars = 60;
 // Its minimum width: a few characters, enough for a word-ish piece per line.
@@ -97,14 +109,8 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 }
 
 bool ElidedLabel::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        auto* help = static_cast<QHelpEvent*>(e);
-        if (isElided())
-            QToolTip::showText(help->globalPos(), plainToolTip(text()), this);
-        else
-            QToolTip::hideText();
+    if (wholeTextTip(this, e, e->type() == QEvent::ToolTip && isElided()))
         return true;
-    }
     return QLabel::event(e);
 }
 
@@ -200,14 +206,8 @@ void WrapLabel::setPrefersOneLine(bool prefers) {
 }
 
 bool WrapLabel::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        auto* help = static_cast<QHelpEvent*>(e);
-        if (isClamped())
-            QToolTip::showText(help->globalPos(), plainToolTip(text()), this);
-        else
-            QToolTip::hideText();
+    if (wholeTextTip(this, e, e->type() == QEvent::ToolTip && isClamped()))
         return true;
-    }
     return QLabel::event(e);
 }
 

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace Tk;
@@ -91,6 +93,18 @@ private slots:
         QVERIFY(l.heightForWidth(200) >= (clamped ? 2 : 1) * line);
         QVERIFY(l.heightForWidth(200) < (clamped ? 3 : 2) * line);
         QCOMPARE(l.text(), text);
+
+        // The whole text as the tooltip, only when it is cut.
+        l.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&l));
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, l.rect().center(), l.mapToGlobal(l.rect().center()));
+        QCoreApplication::sendEvent(&l, &help);
+        if (clamped)
+            QTRY_COMPARE(QToolTip::text(), text);
+        else
+            QVERIFY(QToolTip::text().isEmpty());
+        QToolTip::hideText();
     }
 
     // Beside other items a label may ask for its whole line, and still wrap when given less.

@@ -117,6 +117,7 @@ struct QualityResponse {
 
     static QString recordName() { return QStringLiteral("QualityResponse"); }
     static QualityResponse fromJson(const QJsonValue& v);
+    bool operator==(const QualityResponse&) const = default;
 };
 
 struct OffsetResponse {
@@ -125,6 +126,7 @@ struct OffsetResponse {
 
     static QString recordName() { return QStringLiteral("OffsetResponse"); }
     static OffsetResponse fromJson(const QJsonValue& v);
+    bool operator==(const OffsetResponse&) const = default;
 };
 
 struct DimsResponse {

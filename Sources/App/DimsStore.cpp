@@ -1,6 +1,7 @@
 #include "DimsStore.h"
 
 #include "AgentClient.h"
+#include "TaskGroup.h"
 
 #include <QPointer>
 
@@ -128,12 +129,7 @@ QCoro::Task<> DimsStore::probeAll(QString uid) {
 }
 
 QCoro::Task<> DimsStore::probeAllBatch(QStringList uids) {
-    std::vector<QCoro::Task<>> children;
-    children.reserve(uids.size());
-    for (const QString& uid : uids)
-        children.push_back(probeAll(uid));
-    for (auto& child : children)
-        co_await std::move(child);
+    co_await TaskGroup::forEach(this, std::move(uids), [this](const QString& uid) { return probeAll(uid); });
 }
 
 QCoro::Task<> DimsStore::fetchAll(QStringList uids) {
@@ -143,10 +139,5 @@ QCoro::Task<> DimsStore::fetchAll(QStringList uids) {
         if (!m_inFlight.contains(uid))
             toFetch.append(uid);
     }
-    std::vector<QCoro::Task<>> children;
-    children.reserve(toFetch.size());
-    for (const QString& uid : toFetch)
-        children.push_back(fetch(uid));
-    for (auto& child : children)
-        co_await std::move(child);
+    co_await TaskGroup::forEach(this, std::move(toFetch), [this](const QString& uid) { return fetch(uid); });
 }

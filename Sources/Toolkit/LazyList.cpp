@@ -1,6 +1,7 @@
 #include "LazyList.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -12,6 +13,28 @@ namespace {
 
 // Spare rows kept beyond those in view, so that scrolling back and forth makes no new rows.
 constexpr std::size_t spareRows = 8;
+
+void invalidateAll(QLayout* layout) {
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            invalidateAll(inner);
+    }
+}
+
+// The layouts nested in a row hear of a changed label only through layout requests, which wait for the
+// event loop and which a hidden widget ignores: after a bind every size they keep is dropped, so that the
+// row is measured with what it shows now.
+void dropSizeCaches(QWidget* row) {
+    const QList<QWidget*> children = row->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        child->updateGeometry();
+        if (QLayout* layout = child->layout())
+            invalidateAll(layout);
+    }
+    if (QLayout* layout = row->layout())
+        invalidateAll(layout);
+}
 
 } // namespace
 
@@ -44,16 +67,21 @@ void LazyList::setCount(int count) {
     updateGeometry();
 }
 
+void LazyList::bind(QWidget* row, int index) {
+    m_bind(row, index);
+    dropSizeCaches(row);
+}
+
 void LazyList::rebind(int index) {
     if (QWidget* w = row(index)) {
-        m_bind(w, index);
+        bind(w, index);
         scheduleRelayout();
     }
 }
 
 void LazyList::rebindAll() {
     for (const Built& b : m_built)
-        m_bind(b.widget, b.index);
+        bind(b.widget, b.index);
     if (!m_built.empty())
         scheduleRelayout();
 }
@@ -83,15 +111,23 @@ QList<QWidget*> LazyList::builtRows() const {
 void LazyList::scrollToIndex(int index) {
     if (index < 0 || index >= count())
         return;
-    updateTops();
+    // Scrolling builds and measures the rows it comes to, which may move the item from where it was
+    // estimated to be: scroll again until it stands in view (the heights above it are measured by then).
     QScrollBar* bar = verticalScrollBar();
-    const qint64 top = m_tops[std::size_t(index)] + m_padding.top();
-    const qint64 bottom = m_tops[std::size_t(index) + 1] + m_padding.top();
-    const int view = viewport()->height();
-    if (top < bar->value())
-        bar->setValue(int(top));
-    else if (bottom > bar->value() + view)
-        bar->setValue(int(std::min(top, bottom - view)));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        updateTops();
+        const qint64 top = m_tops[std::size_t(index)] + m_padding.top();
+        const qint64 bottom = m_tops[std::size_t(index) + 1] + m_padding.top();
+        const int view = viewport()->height();
+        if (top < bar->value())
+            bar->setValue(int(top));
+        else if (bottom > bar->value() + view)
+            bar->setValue(int(std::min(top, bottom - view)));
+        else if (row(index))
+            return;
+        else
+            relayout();
+    }
 }
 
 void LazyList::setPadding(QMargins padding) {
@@ -180,17 +216,19 @@ void LazyList::relayout() {
     QScrollBar* bar = verticalScrollBar();
     const int width = rowWidth();
     const int view = viewport()->height();
-    const bool showing = count() > 0 && view > 0 && width > 0;
+    // A hidden list builds nothing: its size is not known yet, and it relays out when shown.
+    const bool showing = count() > 0 && view > 0 && width > 0 && isVisible();
     const int scrolledTo = bar->value();
     // A view scrolled to the end stays at the end while the rows there turn out taller or shorter than
     // estimated: dragging the scroll bar down shows the last item.
     const bool atEnd = scrolledTo > 0 && scrolledTo >= bar->maximum();
 
     for (int pass = 0; pass < 8; ++pass) {
-        int first = 0, last = 0; // the items in view: [first, last)
+        qint64 top = 0;
+        int first = 0, last = 0; // the items in view as estimated: [first, last)
         if (showing) {
             const qint64 end = contentHeight() + m_padding.bottom() - view;
-            const qint64 top = std::max<qint64>(0, atEnd ? end : bar->value() - m_padding.top());
+            top = std::max<qint64>(0, atEnd ? end : bar->value() - m_padding.top());
             first = last = itemAt(top);
             while (last < count() && m_tops[std::size_t(last)] < top + view)
                 ++last;
@@ -207,13 +245,19 @@ void LazyList::relayout() {
         }
         m_built.clear();
         bool changed = false;
-        for (int i = first; i < last; ++i) {
+        // Each row measured moves the ones below it, so the end of the view is found as the rows are
+        // measured: an estimate far too small for the rows builds no row that is not in view.
+        for (int i = first; showing && i < count() && (updateTops(), m_tops[std::size_t(i)] < top + view);
+             ++i) {
             auto same =
                 std::find_if(inView.begin(), inView.end(), [i](const Built& b) { return b.index == i; });
-            QWidget* w = same != inView.end() ? same->widget : nullptr;
-            if (!w) {
+            QWidget* w = nullptr;
+            if (same != inView.end()) {
+                w = same->widget;
+                inView.erase(same);
+            } else {
                 w = take();
-                m_bind(w, i);
+                bind(w, i);
             }
             m_built.push_back({i, w});
             const int h = measure(w);
@@ -228,6 +272,10 @@ void LazyList::relayout() {
                 m_topsDirty = true;
                 changed = true;
             }
+        }
+        for (const Built& b : inView) {
+            b.widget->hide();
+            m_spare.push_back(b.widget);
         }
         if (!changed)
             break;
@@ -258,6 +306,11 @@ void LazyList::relayout() {
 
 void LazyList::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
+    relayout();
+}
+
+void LazyList::showEvent(QShowEvent* e) {
+    QAbstractScrollArea::showEvent(e);
     relayout();
 }
 

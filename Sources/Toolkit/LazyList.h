@@ -49,6 +49,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* e) override;
 
@@ -58,6 +59,7 @@ private:
         QWidget* widget;
     };
 
+    void bind(QWidget* row, int index);
     void relayout();
     void scheduleRelayout();
     int measure(QWidget* row) const;

@@ -20,6 +20,18 @@ namespace Tk {
 
 namespace {
 
+// A label without a tooltip of its own answers a tooltip request with its whole text while what it
+// draws is cut short, and with none otherwise. Whether the request was of that kind.
+bool wholeTextTip(QLabel* label, QEvent* e, bool cut) {
+    if (e->type() != QEvent::ToolTip || !label->toolTip().isEmpty())
+        return false;
+    if (cut)
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), plainToolTip(label->text()), label);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 // A wrapping label's preferred width, in average characters, as QLabel prefers for wrapped text.
 constexpr int preferredWrapChars = 60;
 // Its minimum width: a few characters, enough for a word-ish piece per line.
@@ -97,14 +109,8 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 }
 
 bool ElidedLabel::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        auto* help = static_cast<QHelpEvent*>(e);
-        if (isElided())
-            QToolTip::showText(help->globalPos(), plainToolTip(text()), this);
-        else
-            QToolTip::hideText();
+    if (wholeTextTip(this, e, e->type() == QEvent::ToolTip && isElided()))
         return true;
-    }
     return QLabel::event(e);
 }
 
@@ -149,8 +155,60 @@ const QTextLayout& WrapLabel::layoutFor(int textWidth) const {
         y += l.height();
     }
     m_layout.endLayout();
+    m_layoutClamped = m_maxLines > 0 && m_layout.lineCount() > m_maxLines;
+    if (m_layoutClamped)
+        y = clampLayout(laidOut, textWidth);
     m_layoutHeight = std::max(int(std::ceil(y)), int(std::ceil(fm.height())));
     return m_layout;
+}
+
+// Lays out the first lines that are allowed, the last of them ending in "…" where the text goes on.
+qreal WrapLabel::clampLayout(const QString& laidOut, int textWidth) const {
+    const int lastStart = m_layout.lineAt(m_maxLines - 1).textStart();
+    QString rest = laidOut.mid(lastStart);
+    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+    const QString last =
+        QFontMetrics(m_layoutFont).elidedText(rest + QChar(0x2026), Qt::ElideRight, textWidth);
+    const QTextOption option = m_layout.textOption();
+    m_layout.clearLayout();
+    m_layout.setText(laidOut.left(lastStart) + last);
+    m_layout.setTextOption(option);
+    qreal y = 0;
+    m_layout.beginLayout();
+    for (int n = 0; n < m_maxLines; ++n) {
+        QTextLine l = m_layout.createLine();
+        if (!l.isValid())
+            break;
+        l.setLineWidth(textWidth);
+        l.setPosition(QPointF(0, y));
+        y += l.height();
+    }
+    m_layout.endLayout();
+    return y;
+}
+
+void WrapLabel::setMaximumLineCount(int lines) {
+    m_maxLines = std::max(lines, 0);
+    m_layoutWidth = -1;
+    updateGeometry();
+    update();
+}
+
+bool WrapLabel::isClamped() const {
+    const QMargins m = frameMargins();
+    layoutFor(width() - m.left() - m.right());
+    return m_layoutClamped;
+}
+
+void WrapLabel::setPrefersOneLine(bool prefers) {
+    m_prefersOneLine = prefers;
+    updateGeometry();
+}
+
+bool WrapLabel::event(QEvent* e) {
+    if (wholeTextTip(this, e, e->type() == QEvent::ToolTip && isClamped()))
+        return true;
+    return QLabel::event(e);
 }
 
 int WrapLabel::textHeight(int textWidth) const {
@@ -173,7 +231,9 @@ int WrapLabel::heightForWidth(int width) const {
 
 QSize WrapLabel::sizeHint() const {
     const QMargins m = frameMargins();
-    const int w = std::min(naturalWidth(), fontMetrics().averageCharWidth() * preferredWrapChars);
+    const int w = m_prefersOneLine
+                      ? naturalWidth()
+                      : std::min(naturalWidth(), fontMetrics().averageCharWidth() * preferredWrapChars);
     return QSize(w + m.left() + m.right(), textHeight(w) + m.top() + m.bottom());
 }
 

@@ -45,6 +45,14 @@ class WrapLabel : public QLabel {
     Q_OBJECT
 public:
     explicit WrapLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    // At most this many lines (0: no limit); a text that needs more ends its last line with "…" and is
+    // shown whole in a tooltip.
+    void setMaximumLineCount(int lines);
+    // Whether the text is cut short at the current width.
+    bool isClamped() const;
+    // Asks for the width of its longest line rather than a paragraph's: beside other items in a row it
+    // stays on one line while there is room, and wraps only when there is not.
+    void setPrefersOneLine(bool prefers);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -57,6 +65,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -87,6 +96,10 @@ private:
     mutable QFont m_layoutFont;
     mutable int m_layoutWidth = -1;
     mutable int m_layoutHeight = 0;
+    mutable bool m_layoutClamped = false;
+    int m_maxLines = 0;
+    bool m_prefersOneLine = false;
+    qreal clampLayout(const QString& laidOut, int textWidth) const;
 };
 
 // Factories in the manner of Tk::label().

@@ -151,6 +151,43 @@ private slots:
         QVERIFY(probes.first().query.isEmpty());
     }
 
+    // A list of thousands must not hold the window while its requests are made: the children start a
+    // slice at a time with a turn of the event loop in between, and all of them end. A store gone between
+    // slices starts no more.
+    void longListsStartASliceAtATime_data() {
+        QTest::addColumn<bool>("storeGoes");
+        QTest::newRow("all fetched") << false;
+        QTest::newRow("store gone after the first slice") << true;
+    }
+    void longListsStartASliceAtATime() {
+        QFETCH(bool, storeGoes);
+        QStringList uids;
+        sim->printers.clear();
+        for (int i = 0; i < 100; ++i) {
+            uids << QStringLiteral("g%1").arg(i);
+            sim->printers << printer(uids.last());
+        }
+        auto store = std::make_unique<DimsStore>();
+        auto all = store->fetchAll(uids);
+        const auto inFlight = [&] {
+            return int(std::count_if(uids.begin(), uids.end(),
+                                     [&](const QString& uid) { return store->isInFlight(uid); }));
+        };
+        const int firstSlice = inFlight();
+        QVERIFY2(firstSlice > 0 && firstSlice < uids.size(), qPrintable(QString::number(firstSlice)));
+        if (storeGoes) {
+            store.reset();
+            run(std::move(all));
+            QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0);
+            QCOMPARE(sim->count("/__printers/*/dims"), firstSlice);
+            return;
+        }
+        run(std::move(all));
+        QCOMPARE(store->byUID().size(), uids.size());
+        QCOMPARE(store->offsetByUID().size(), uids.size());
+        QCOMPARE(inFlight(), 0);
+    }
+
     void aStoreDestroyedMidFetchDoesNotCrash() {
         auto* store = new DimsStore;
         sim->setFault("*", SimFault{SimFault::Kind::Hold});

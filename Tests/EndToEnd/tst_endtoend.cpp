@@ -10,6 +10,7 @@
 #include "LabeledTextField.h"
 #include "LogsView.h"
 #include "OffsetSheet.h"
+#include "PrinterRows.h"
 #include "PrintersView.h"
 #include "QualitySheet.h"
 #include "ScanResultRow.h"
@@ -104,9 +105,7 @@ class TestEndToEnd : public QObject {
         return shown;
     }
     template <class T> T* view() const { return qobject_cast<T*>(screen()); }
-    QWidget* printerRow(const QString& uid) const {
-        return screen()->findChild<QWidget*>(QStringLiteral("printerRow:") + uid);
-    }
+    QWidget* printerRow(const QString& uid) const { return ::printerRow(screen(), uid); }
 
     // Picks a section the way a user does: a click on its sidebar row.
     void openSection(Tab tab) {

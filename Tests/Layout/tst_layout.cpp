@@ -126,20 +126,6 @@ const char* stateName(State s) {
     Q_UNREACHABLE();
 }
 
-// Rows that fail only on screens still being reworked elsewhere, each marked "rework pending": with
-// hostile texts, these screens still show them whole (unbounded, bidi controls kept) or let them widen
-// their rows. Remove a line once its screen passes.
-bool reworkPending(Target t, State s, Content c) {
-    if (c == Content::Normal)
-        return false;
-    switch (t) {
-    case Target::Printers: // printer rows: name and status lines unbounded, rows wider than the list
-        return s == State::Loaded;
-    default:
-        return false;
-    }
-}
-
 SimFault held() {
     SimFault f;
     f.kind = SimFault::Kind::Hold;
@@ -395,8 +381,6 @@ private slots:
             checked->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
         }
         const QStringList faults = LayoutChecks::faults(checked);
-        if (reworkPending(target, state, content))
-            QEXPECT_FAIL("", "rework pending on this screen", Continue);
         QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
     }
 };

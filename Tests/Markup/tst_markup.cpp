@@ -10,6 +10,7 @@
 #include "DomainsView.h"
 #include "LogsModel.h"
 #include "LogsView.h"
+#include "PrinterRows.h"
 #include "PrintersView.h"
 #include "StatusView.h"
 #include "TestPrintsView.h"
@@ -212,7 +213,7 @@ class TestMarkup : public QObject {
                           failure(QStringLiteral("calibration")));
             f.show(std::make_unique<PrintersView>(f.store.get()));
             QTRY_VERIFY(!static_cast<PrintersView*>(f.screen.get())->loading());
-            QWidget* row = child(f.screen.get(), QStringLiteral("printerRow:usb-1"));
+            QWidget* row = printerRow(f.screen.get(), QStringLiteral("usb-1"));
             QTest::mouseClick(child<QAbstractButton>(row, QStringLiteral("calibrateButton")), Qt::LeftButton);
             QTRY_VERIFY(child(row, QStringLiteral("calibrateFlash"))->isVisible());
             *out = {a.name,

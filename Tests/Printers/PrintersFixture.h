@@ -6,6 +6,7 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "DimsStore.h"
+#include "PrinterRows.h"
 #include "PrintersView.h"
 #include "TestSupport.h"
 #include "Widgets.h"
@@ -33,7 +34,7 @@ template <class T = QWidget> T* child(QObject* parent, const QString& name) {
 }
 
 inline QWidget* row(PrintersView& view, const QString& uid) {
-    return child(&view, QStringLiteral("printerRow:") + uid);
+    return printerRow(&view, uid);
 }
 
 inline QString text(QWidget* parent, const QString& name) {

@@ -142,7 +142,8 @@ private slots:
     }
 
     void removalCancelled() {
-        sim().printers << printer("net:1", "Dock <b>printer</b>", "network");
+        // Markup stays text, and a right-to-left override cannot turn the message around.
+        sim().printers << printer("net:1", QStringLiteral("Dock <b>printer</b> \u202E"), "network");
         auto view = openScreen(store.get());
         QVERIFY(!child(row(*view, "a"), "removeButton")->isVisibleTo(row(*view, "a")));
         QTest::mouseClick(child<QAbstractButton>(row(*view, "net:1"), "removeButton"), Qt::LeftButton);
@@ -151,9 +152,9 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(text(dialog, "confirmTitle"), QStringLiteral("Remove this network printer?"));
         QCOMPARE(text(dialog, "confirmMessage"),
-                 QStringLiteral(
-                     "Dock <b>printer</b> will be removed from your list. You can add it back any time using "
-                     "its IP address."));
+                 QStringLiteral("Dock <b>printer</b> \uFFFD will be removed from your list. You can add it "
+                                "back any time using "
+                                "its IP address."));
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Remove"));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QVERIFY(!view->pendingRemove());

@@ -3,8 +3,12 @@
 
 #include "PrintersFixture.h"
 
+#include "AgentText.h"
+#include "LazyList.h"
 #include "PrinterListRow.h"
+#include "TextLabels.h"
 
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace PrintersFixture;
@@ -147,11 +151,170 @@ private slots:
         QCOMPARE(row(*view, "b"), b);
         QCOMPARE(text(a, "statusSummary"), QStringLiteral("Paused"));
 
-        // A printer that went away loses its row; the others keep theirs.
+        // A printer that went away loses its row; the others are shown as before.
         sim().printers.removeFirst();
         TestSupport::run(view->load());
         QVERIFY(!row(*view, "a"));
-        QCOMPARE(row(*view, "b"), b);
+        QCOMPARE(text(row(*view, "b"), "nameLabel"), QStringLiteral("Beta"));
+        QVERIFY(!shown(row(*view, "b"), "removeButton"));
+    }
+
+    // However many printers, only the rows in view are made; a row scrolled to shows its own printer.
+    void onlyTheRowsInViewAreMade() {
+        sim().addGeneratedPrinters(56);
+        auto view = openScreen(store.get());
+        QCOMPARE(view->printers().size(), 56);
+        const int made = int(view->findChildren<PrinterListRow*>().size());
+        QVERIFY2(made > 0 && made <= 16, qPrintable(QString::number(made)));
+        const SimPrinter& last = sim().printers.last();
+        QWidget* r = row(*view, last.uid);
+        QVERIFY(r && r->isVisible());
+        QCOMPARE(text(r, "nameLabel"), last.name);
+        QCOMPARE(text(r, "statusSummary"), last.summary);
+        QVERIFY(view->findChildren<PrinterListRow*>().size() <= 16);
+    }
+
+    // What the agent sends is bounded and its bidirectional controls shown as U+FFFD before it is laid
+    // out, and no text of it makes the row wider than the list.
+    void agentTextIsBoundedAndNeverWidensTheRow_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");
+        const QString rlo(QChar(0x202E));
+        QTest::newRow("a name of a megabyte") << "name"
+                                              << "nameLabel" << QString(1 << 20, QLatin1Char('W'));
+        QTest::newRow("a name that reads backwards") << "name"
+                                                     << "nameLabel"
+                                                     << "Invoice " + rlo + "gnp.exe";
+        QTest::newRow("a maker of a megabyte")
+            << "maker"
+            << "manufacturerLabel" << QStringLiteral("Maker ").repeated(200000);
+        QTest::newRow("an unbroken summary") << "summary"
+                                             << "statusSummary" << QString(3000, QLatin1Char('x'));
+        QTest::newRow("a summary that reads backwards") << "summary"
+                                                        << "statusSummary"
+                                                        << "Ready " + rlo + "ton";
+        QTest::newRow("a uid that reads backwards") << "uid"
+                                                    << "uidLabel"
+                                                    << "usb-" + rlo + "21";
+        QTest::newRow("an unbroken uid") << "uid"
+                                         << "uidLabel" << QString(3000, QLatin1Char('u'));
+    }
+    void agentTextIsBoundedAndNeverWidensTheRow() {
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        SimPrinter p = printer("p1", "Printer One");
+        if (field == "name")
+            p.name = value;
+        else if (field == "maker")
+            p.manufacturer = value;
+        else if (field == "summary")
+            p.summary = value;
+        else
+            p.uid = value;
+        sim().printers = {p};
+        auto view = openScreen(store.get());
+        view->resize(700, 900);
+        QWidget* r = row(*view, p.uid);
+        QVERIFY(r);
+        QCOMPARE(text(r, label), shownText(value));
+        auto* list = child<Tk::LazyList>(view.get(), "printerList");
+        QTRY_COMPARE(r->width(), list->viewport()->width() - 24);
+        QVERIFY(r->minimumSizeHint().width() <= r->width());
+        auto* l = child<QLabel>(r, label);
+        QVERIFY(l->mapTo(r, QPoint(l->width(), 0)).x() <= r->width());
+        QVERIFY(l->height() >=
+                (l->hasHeightForWidth() ? l->heightForWidth(l->width()) : l->sizeHint().height()));
+    }
+
+    // A refused calibration shows its error from its start, on at most two whole lines ending in "…",
+    // beside the buttons when there is room and under them when there is not.
+    void calibrationErrorKeepsItsStart_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("beside the buttons") << 1400 << true;
+        QTest::newRow("under the buttons") << 560 << false;
+    }
+    void calibrationErrorKeepsItsStart() {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
+        sim().printers = {printer("p1", "Printer One")};
+        sim().setFault("/__printers/p1/calibrate",
+                       {.kind = SimFault::Kind::Status, .status = 500, .body = QByteArray(3000, 'E')});
+        auto view = openScreen(store.get());
+        view->resize(width, 900);
+        QTest::mouseClick(child<QPushButton>(row(*view, "p1"), "calibrateButton"), Qt::LeftButton);
+        QTRY_VERIFY(shown(row(*view, "p1"), "calibrateFlash"));
+        QWidget* r = row(*view, "p1");
+        auto* flash = child<Tk::WrapLabel>(r, "calibrateFlash");
+        QVERIFY(flash->text().startsWith(QStringLiteral("HTTP 500: EEEE")));
+        QCOMPARE(flash->text(), shownText(QStringLiteral("HTTP 500: ") + QString(3000, QLatin1Char('E'))));
+        // Laid out: the row as tall as it needs at its width, the message as tall as it needs at its own.
+        QTRY_VERIFY(r->height() == r->heightForWidth(r->width()) && flash->width() > 0 &&
+                    flash->height() == flash->heightForWidth(flash->width()));
+        QVERIFY(flash->isClamped());
+        QVERIFY(flash->height() >= 2 * flash->fontMetrics().height());
+        const QRect place(flash->mapTo(r, QPoint(0, 0)), flash->size());
+        QVERIFY(place.left() >= 0 && place.right() < r->width());
+        QVERIFY(place.bottom() < r->height());
+        const QRect button(child<QPushButton>(r, "calibrateButton")->mapTo(r, QPoint(0, 0)),
+                           child<QPushButton>(r, "calibrateButton")->size());
+        QCOMPARE(place.top() > button.bottom(), !beside);
+        QVERIFY(!place.intersects(button));
+    }
+
+    // The row shows what it is given and reports each click as a signal: it needs no screen.
+    void aRowShowsItsValuesAndReportsClicks_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::newRow("diagnostics") << "diagnosticsButton"
+                                     << QByteArray(SIGNAL(diagnosticsRequested(PrinterDTO)));
+        QTest::newRow("quality") << "qualityButton" << QByteArray(SIGNAL(qualityRequested(PrinterDTO)));
+        QTest::newRow("offset") << "offsetButton" << QByteArray(SIGNAL(offsetRequested(PrinterDTO)));
+        QTest::newRow("calibrate") << "calibrateButton" << QByteArray(SIGNAL(calibrateRequested(PrinterDTO)));
+        QTest::newRow("remove") << "removeButton" << QByteArray(SIGNAL(removeRequested(PrinterDTO)));
+        QTest::newRow("reread") << "rereadButton" << QByteArray(SIGNAL(rereadRequested(QString)));
+    }
+    void aRowShowsItsValuesAndReportsClicks() {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, signal);
+        PrinterRowValues v;
+        v.printer.uid = QStringLiteral("net:1");
+        v.printer.name = QStringLiteral("Dock");
+        v.printer.connection = QStringLiteral("network");
+        v.loading = true;
+        v.offset = OffsetResponse{8, 0};
+        v.flash =
+            PrinterRowValues::Flash{QStringLiteral("Calibrating — the printer will feed a few labels"), true};
+        PrinterListRow r;
+        r.bind(v);
+        r.resize(900, r.heightForWidth(900));
+        r.show();
+        QCOMPARE(r.objectName(), QStringLiteral("printerRow:net:1"));
+        QCOMPARE(text(&r, "nameLabel"), QStringLiteral("Dock"));
+        QVERIFY(shown(&r, "checkingStatus"));
+        QCOMPARE(text(&r, "dimsLabel"), QStringLiteral("Reading printer info…"));
+        QCOMPARE(shownText(&r, "offsetLabel"),
+                 QStringLiteral("Print shifted: 8 dots right (0.04″ / 1.0 mm) · centred"));
+        QCOMPARE(shownText(&r, "calibrateFlash"), v.flash->message);
+
+        v.status = PrinterStatusResponse{};
+        v.status->state = QStringLiteral("error");
+        v.status->summary = QStringLiteral("Head open");
+        v.flash.reset();
+        r.bind(v);
+        QVERIFY(!shown(&r, "checkingStatus"));
+        QCOMPARE(shownText(&r, "statusSummary"), QStringLiteral("Head open"));
+        QVERIFY(!shown(&r, "calibrateFlash"));
+
+        QSignalSpy spy(&r, signal.constData());
+        QTest::mouseClick(child<QAbstractButton>(&r, button), Qt::LeftButton);
+        QCOMPARE(spy.size(), 1);
+        if (button == "rereadButton")
+            QCOMPARE(spy.first().first().toString(), QStringLiteral("net:1"));
+        else
+            QCOMPARE(spy.first().first().value<PrinterDTO>().uid, QStringLiteral("net:1"));
     }
 
     // The re-read icon drops geometry and offset at once, then reads both again; quality stays.

@@ -11,6 +11,7 @@
 #include "LabeledTextField.h"
 #include "LogsView.h"
 #include "OffsetSheet.h"
+#include "PrinterRows.h"
 #include "PrintersView.h"
 #include "QualitySheet.h"
 #include "StatusView.h"
@@ -61,7 +62,12 @@ struct Fx {
         if (auto* b = child<QAbstractButton>(parent, name))
             QTest::mouseClick(b, Qt::LeftButton);
     }
-    QWidget* printerRow(const QString& uid) { return child(screen, QStringLiteral("printerRow:") + uid); }
+    QWidget* printerRow(const QString& uid) {
+        QWidget* row = ::printerRow(screen, uid);
+        if (!row)
+            qWarning("no row for printer %s", qPrintable(uid));
+        return row;
+    }
     // The approved sites shown: a list keeps a few rows aside, hidden, for the items that scroll in.
     QList<QWidget*> originRows() const {
         QList<QWidget*> shown;

@@ -1,6 +1,7 @@
 #include "LazyList.h"
 #include "TextLabels.h"
 
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -17,6 +18,23 @@ public:
         v->setContentsMargins(0, 2, 0, 2);
         label = new WrapLabel;
         v->addWidget(label);
+    }
+    WrapLabel* label;
+};
+
+// A row whose label sits two layouts deep, as in the screens' rows; `tall` rows are far taller than the
+// list's first guess of a row's height.
+class NestedRow : public QWidget {
+public:
+    explicit NestedRow(int minimumHeight = 0) {
+        auto* v = new QVBoxLayout(this);
+        auto* box = new QWidget;
+        auto* h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        label = new WrapLabel;
+        label->setMinimumHeight(minimumHeight);
+        h->addWidget(label);
+        v->addWidget(box);
     }
     WrapLabel* label;
 };
@@ -99,6 +117,48 @@ private slots:
         // The list asks for the height of all its rows, so a short list hugs its content.
         QCOMPARE(f.list.sizeHint().height(),
                  f.list.row(2)->geometry().bottom() + 1 + 2 * f.list.frameWidth());
+    }
+
+    // A list is measured when shown; as tall rows are measured the end of the view is found, so only the
+    // rows that show are ever made, however wrong the first guess of a row's height.
+    void aHiddenListBuildsNothingAndTallRowsAreMadeOnlyAsNeeded() {
+        int made = 0;
+        LazyList list(
+            [&] {
+                ++made;
+                return new NestedRow(150);
+            },
+            [](QWidget* row, int i) { static_cast<NestedRow*>(row)->label->setText(QString::number(i)); });
+        list.resize(300, 400);
+        list.setCount(1000);
+        QVERIFY(list.builtRows().isEmpty());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(!list.builtRows().isEmpty());
+        QVERIFY2(made <= 4, qPrintable(QString::number(made))); // 400 px of rows at least 150 px tall
+    }
+
+    // A spare row bound to an item of another length is measured with its new text at once: scrolling to
+    // the item shows it, and its height holds once the event loop has run.
+    void aReusedRowIsMeasuredWithItsNewContent() {
+        QStringList items;
+        for (int i = 0; i < 200; ++i)
+            items << (i == 150 ? QStringLiteral("long ").repeated(400) : QStringLiteral("short"));
+        LazyList list([] { return new NestedRow; },
+                      [&](QWidget* row, int i) { static_cast<NestedRow*>(row)->label->setText(items[i]); });
+        list.resize(300, 300);
+        list.show();
+        list.setCount(int(items.size()));
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.scrollToIndex(150);
+        QWidget* row = list.row(150);
+        QVERIFY(row);
+        const int height = row->height();
+        QCOMPARE(height, row->heightForWidth(row->width()));
+        QVERIFY(height > 100);
+        QTest::qWait(20);
+        QCOMPARE(list.row(150), row);
+        QCOMPARE(row->height(), height);
     }
 
     void newItemsReplaceTheRows() {

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace Tk;
@@ -90,6 +92,52 @@ private slots:
                                 .arg(l->heightForWidth(l->width()))));
         QVERIFY(l->heightForWidth(l->width()) > l->fontMetrics().height());
         QCOMPARE(l->text(), text);
+    }
+
+    // A label of at most two lines takes their full height, ends the second in "…" when the text goes on,
+    // and keeps the whole text; a text that fits is shown as it is.
+    void wrapLabelKeepsToItsLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("clamped");
+        QTest::newRow("unbroken error")
+            << QStringLiteral("HTTP 500: ") + QString(3000, QLatin1Char('E')) << true;
+        QTest::newRow("many lines") << QStringLiteral("one\ntwo\nthree") << true;
+        QTest::newRow("fits") << QStringLiteral("Calibrating") << false;
+    }
+    void wrapLabelKeepsToItsLines() {
+        QFETCH(QString, text);
+        QFETCH(bool, clamped);
+        WrapLabel l(text);
+        l.setMaximumLineCount(2);
+        l.resize(200, l.heightForWidth(200));
+        QCOMPARE(l.isClamped(), clamped);
+        const int line = l.fontMetrics().height();
+        QVERIFY(l.heightForWidth(200) >= (clamped ? 2 : 1) * line);
+        QVERIFY(l.heightForWidth(200) < (clamped ? 3 : 2) * line);
+        QCOMPARE(l.text(), text);
+
+        // The whole text as the tooltip, only when it is cut.
+        l.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&l));
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, l.rect().center(), l.mapToGlobal(l.rect().center()));
+        QCoreApplication::sendEvent(&l, &help);
+        if (clamped)
+            QTRY_COMPARE(QToolTip::text(), text);
+        else
+            QVERIFY(QToolTip::text().isEmpty());
+        QToolTip::hideText();
+    }
+
+    // Beside other items a label may ask for its whole line, and still wrap when given less.
+    void wrapLabelMayPreferOneLine() {
+        WrapLabel l(QStringLiteral("203 dpi · Max print width: 4.00″ / 102 mm · Label length: 6.00″ / 152 mm")
+                        .repeated(2));
+        const int paragraph = l.sizeHint().width();
+        l.setPrefersOneLine(true);
+        QVERIFY(l.sizeHint().width() > paragraph);
+        QCOMPARE(l.sizeHint().height(), l.heightForWidth(l.sizeHint().width()));
+        QVERIFY(l.heightForWidth(paragraph) > l.sizeHint().height());
     }
 
     void wrapLabelHeightFollowsItsWidth() {

@@ -1,41 +1,77 @@
-// How much GUI-thread time the Printers screen spends per arriving reply with 50 printers.
+// The Printers screen in the real window while it fills, against the stand-in agent in a process of
+// its own whose every reply takes a while (300 ms by default): how long until every row is filled,
+// the longest the event loop stayed blocked meanwhile, and the process's peak memory.
 //
-//   bench_printers [--printers N] [--rounds R] [--grab file.png]
+//   bench_printers [--printers N] [--delay MS] [--rounds R] [--size WxH] [--grab file.png] [--hostile]
+//                  [--list-over MS] [--close-after MS]
 //
-// The stand-in agent runs on its own thread, so the figures hold only the window's work: the
-// client's handling of the reply, the screen's or store's bookkeeping, the row update and painting.
+//   --printers N      printers the agent lists (default 56; the large case is --printers 10000)
+//   --delay MS        every reply of the agent comes this late (default 300)
+//   --rounds R        first loads, each in a fresh window and followed by a Refresh (default 3)
+//   --grab FILE       saves a picture of the window once the last first load has filled it
+//   --hostile         adds printers with megabyte, unbroken and bidi-overridden texts, and calibrates
+//                     the one whose calibration fails with a long error before the picture
+//   --list-over MS    lists every block longer than this as it happens
+//   --close-after MS  closes the window this long after the section opened, as a person would, and
+//                     reports how long the process then took to end
+//
+// The first load takes three rounds of replies ("/available", then geometry and offset, then the
+// statuses), so with a delay D its floor is 3 × D. A block is one event the GUI thread handles from its
+// loop; the stand-in agent runs in another process, so the memory is the window's alone.
 
 #include "AgentClient.h"
-#include "AgentSim.h"
-#include "DimsStore.h"
+#include "ContentView.h"
+#include "LazyList.h"
 #include "PrintersView.h"
-#include "TestSupport.h"
+#include "VelmoraBrowserAgentUIApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
-#include <type_traits>
 
 namespace {
 
-// Times every event the GUI thread dispatches from its loop (nested dispatches count once).
+double ms(qint64 ns) {
+    return double(ns) / 1e6;
+}
+
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Times every event the GUI thread dispatches from its loop (nested dispatches count once), and
+// checks a condition after each one.
 class TimingApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        if (QThread::currentThread() != thread()) // the stand-in agent's thread
+        if (QThread::currentThread() != thread()) // the network's own threads
             return QApplication::notify(receiver, event);
         if (m_depth++ > 0) {
             const bool r = QApplication::notify(receiver, event);
             --m_depth;
             return r;
         }
+        // Read before the event is handled: handling it may delete the receiver.
+        const char* receiverClass = receiver->metaObject()->className();
+        const int type = int(event->type());
         QElapsedTimer t;
         t.start();
         const bool r = QApplication::notify(receiver, event);
@@ -44,148 +80,235 @@ public:
         busyNs += ns;
         if (ns > maxNs) {
             maxNs = ns;
-            maxWhat =
-                QStringLiteral("%1 to %2").arg(int(event->type())).arg(receiver->metaObject()->className());
+            maxWhat = QStringLiteral("event %1 to %2").arg(type).arg(QLatin1String(receiverClass));
         }
+        if (listOverNs > 0 && ns > listOverNs)
+            std::printf("  block %7.2f ms at %8.1f ms: event %d to %s\n", ms(ns),
+                        ms(since.nsecsElapsed() - ns), type, receiverClass);
+        if (m_until && m_until())
+            m_done();
         return r;
     }
-    void resetCounters() {
+    void reset() {
+        since.start();
         busyNs = 0;
         maxNs = 0;
+        maxWhat.clear();
     }
+    // Runs the event loop until `condition` holds after an event, or `timeoutMs` passes.
+    bool runUntil(std::function<bool()> condition, int timeoutMs) {
+        if (condition())
+            return true;
+        QEventLoop loop;
+        bool met = false;
+        m_until = std::move(condition);
+        m_done = [&] {
+            met = true;
+            m_until = nullptr;
+            loop.quit();
+        };
+        QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_until = nullptr;
+        return met;
+    }
+
     qint64 busyNs = 0;
     qint64 maxNs = 0;
     QString maxWhat;
+    qint64 listOverNs = 0;
+    QElapsedTimer since;
 
 private:
     int m_depth = 0;
+    std::function<bool()> m_until;
+    std::function<void()> m_done;
 };
 
-// The stand-in agent on a thread of its own; every access goes through call().
-struct SimThread {
-    QThread thread;
-    QObject context; // lives on the thread, so that calls run there
-    AgentSim* sim = nullptr;
-    explicit SimThread(int printers) {
-        context.moveToThread(&thread);
-        thread.start();
-        call([&] {
-            sim = new AgentSim;
-            sim->setEmptyState();
-            sim->addGeneratedPrinters(printers);
-            return sim->listen(0);
-        });
+// The stand-in agent as a program: `agent-sim` built next to this benchmark, serving the first of its six
+// demo printers and as many generated ones as it takes.
+class SimProcess {
+public:
+    SimProcess(int printers, int delayMs, bool hostile) {
+        constexpr int demo = 6;
+        QStringList args{"--port",          "0",
+                         "--delay",         QString::number(delayMs),
+                         "--demo-printers", QString::number(std::clamp(printers, 0, demo)),
+                         "--printers",      QString::number(std::max(0, printers - demo))};
+        if (hostile)
+            args << "--hostile-printers";
+        m_process.setProgram(QStringLiteral(VELM_AGENT_SIM));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(60000))
+            qFatal("the stand-in agent did not start");
+        const QString line = QString::fromUtf8(m_process.readLine());
+        const auto m = QRegularExpression(QStringLiteral("(http://\\S+)")).match(line);
+        if (!m.hasMatch())
+            qFatal("the stand-in agent said: %s", qPrintable(line));
+        base = QUrl(m.captured(1));
     }
-    template <class F> std::invoke_result_t<F> call(F f) {
-        std::invoke_result_t<F> out{};
-        QMetaObject::invokeMethod(
-            &context, [&] { out = f(); }, Qt::BlockingQueuedConnection);
-        return out;
+    ~SimProcess() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
-    ~SimThread() {
-        call([&] {
-            delete sim;
-            return 0;
-        });
-        thread.quit();
-        thread.wait();
-    }
+    QUrl base;
+
+private:
+    QProcess m_process;
 };
 
-double ms(qint64 ns) {
-    return double(ns) / 1e6;
+QElapsedTimer sinceClose;
+
+// Registered first, so that it runs last: after main has returned, the application is gone and every
+// static has been destroyed.
+void reportExit() {
+    if (sinceClose.isValid())
+        std::printf("window closed -> process end: %.1f ms\n", ms(sinceClose.nsecsElapsed()));
+    std::fflush(stdout);
 }
 
-void report(const char* what, const TimingApp& app, int replies, qint64 wallNs) {
-    std::printf("%-34s %4d replies  wall %7.1f ms  GUI busy %7.2f ms  per reply %6.3f ms  longest event "
-                "%6.2f ms (%s)\n",
-                what, replies, ms(wallNs), ms(app.busyNs), ms(app.busyNs) / std::max(1, replies),
-                ms(app.maxNs), qPrintable(app.maxWhat));
+struct Options {
+    int printers = 56;
+    int delayMs = 300;
+    int rounds = 3;
+    QSize size{960, 640};
+    QString grab;
+    bool hostile = false;
+    double listOverMs = 0;
+    int closeAfterMs = -1;
+};
+
+Options parse(const QStringList& args) {
+    const auto option = [&](const char* name, const QString& fallback) {
+        const qsizetype i = args.indexOf(QLatin1String(name));
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    };
+    Options o;
+    o.printers = option("--printers", "56").toInt();
+    o.delayMs = option("--delay", "300").toInt();
+    o.rounds = std::max(1, option("--rounds", "3").toInt());
+    const QStringList size = option("--size", "960x640").split(QLatin1Char('x'));
+    if (size.size() == 2)
+        o.size = QSize(size[0].toInt(), size[1].toInt());
+    o.grab = option("--grab", QString());
+    o.hostile = args.contains(QStringLiteral("--hostile"));
+    o.listOverMs = option("--list-over", "0").toDouble();
+    o.closeAfterMs = option("--close-after", "-1").toInt();
+    return o;
+}
+
+void report(const char* what, const TimingApp& app, qint64 wallNs) {
+    std::printf("%-24s wall %8.1f ms   longest block %7.2f ms (%s)   GUI busy %8.1f ms   peak RSS %6.1f MB\n",
+                what, ms(wallNs), ms(app.maxNs), qPrintable(app.maxWhat), ms(app.busyNs), peakRssMb());
+    std::fflush(stdout);
+}
+
+PrintersView* printersScreen(VelmoraBrowserAgentUIApp& app) {
+    return qobject_cast<PrintersView*>(app.contentView()->currentScreen());
+}
+
+// The load over: every printer listed with its geometry, offset and status (the section starts its load
+// as it opens, and a Refresh as it is clicked, so `loading` is already set when this is first asked).
+bool filled(VelmoraBrowserAgentUIApp& app) {
+    PrintersView* view = printersScreen(app);
+    return view && !view->loading();
+}
+
+// Calibrates the printer whose calibration the agent refuses with a long error, and shows its row.
+void showRefusedCalibration(TimingApp& qapp, PrintersView* view) {
+    const QList<PrinterDTO>& printers = view->printers();
+    for (int i = 0; i < printers.size(); ++i) {
+        if (!printers[i].uid.startsWith(QStringLiteral("hostile:bidi")))
+            continue;
+        view->runCalibrate(printers[i]);
+        qapp.runUntil([&] { return view->calibrateFlash().has_value(); }, 10000);
+        QTest::qWait(50); // the row takes the message in
+        view->findChild<Tk::LazyList*>(QStringLiteral("printerList"))->scrollToIndex(i);
+        QTest::qWait(50);
+        return;
+    }
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    TimingApp app(argc, argv);
-    const QStringList args = app.arguments();
-    const auto option = [&](const QString& name, const QString& fallback) {
-        const qsizetype i = args.indexOf(name);
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
-    };
-    const int printers = option("--printers", "50").toInt();
-    const int rounds = std::max(1, option("--rounds", "5").toInt());
-    const QString grab = option("--grab", QString());
+    std::atexit(reportExit);
+    TimingApp qapp(argc, argv);
+    const Options o = parse(qapp.arguments());
+    qapp.listOverNs = qint64(o.listOverMs * 1e6);
 
-    SimThread sim(printers);
-    const QUrl base = sim.call([&] { return sim.sim->baseUrl(); });
-    AgentClient::setBaseForTesting(base);
-    std::printf("Printers screen, %d printers, stand-in agent on its own thread at %s\n", printers,
-                qPrintable(base.toString()));
+    SimProcess sim(o.printers, o.delayMs, o.hostile);
+    AgentClient::setBaseForTesting(sim.base);
+    std::printf("Printers screen in the window (%dx%d), %d printers%s, every reply %d ms late\n",
+                o.size.width(), o.size.height(), o.printers, o.hostile ? " and the hostile ones" : "",
+                o.delayMs);
 
-    for (int round = 0; round < rounds; ++round) {
-        // A fresh screen and cache: "/available", geometry and offset of each printer, then each status.
-        DimsStore fresh;
-        sim.call([&] {
-            sim.sim->clearRequests();
-            return 0;
-        });
-        app.resetCounters();
+    for (int round = 0; round < o.rounds; ++round) {
+        // A fresh window on the About section (which asks nothing of the agent), then the Printers section.
+        auto app = std::make_unique<VelmoraBrowserAgentUIApp>();
+        app->setSelection(Tab::about);
+        QMainWindow* window = app->window();
+        window->resize(o.size);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qFatal("the window was not shown");
+        QCoreApplication::processEvents();
+
+        qapp.reset();
         QElapsedTimer wall;
         wall.start();
-        auto view = std::make_unique<PrintersView>(&fresh);
-        view->resize(900, 800);
-        view->show();
-        if (!QTest::qWaitFor([&] { return !view->loading(); }, 30000))
+        app->setSelection(Tab::printers);
+
+        if (o.closeAfterMs >= 0) {
+            qapp.runUntil([] { return false; }, o.closeAfterMs);
+            report("until the window closed", qapp, wall.nsecsElapsed());
+            // Closed from inside the application's loop, as a click on the close button would: the loop
+            // then ends, and everything goes as in the program (the window, the store, the application).
+            QTimer::singleShot(0, window, [window] {
+                sinceClose.start();
+                window->close();
+            });
+            return QApplication::exec();
+        }
+
+        // When the list arrived, when every printer had its geometry and offset, when the load ended.
+        qint64 listed = -1, settings = -1;
+        const int expected = o.printers + (o.hostile ? 3 : 0);
+        const bool done = qapp.runUntil(
+            [&] {
+                PrintersView* view = printersScreen(*app);
+                if (listed < 0 && view && !view->printers().isEmpty())
+                    listed = wall.elapsed();
+                if (settings < 0 && app->dimsStore().offsetByUID().size() >= expected &&
+                    app->dimsStore().byUID().size() >= expected)
+                    settings = wall.elapsed();
+                return filled(*app);
+            },
+            600000);
+        if (!done)
             qFatal("the first load did not finish");
-        const qint64 loadWall = wall.nsecsElapsed();
-        const int loadReplies = sim.call([&] { return int(sim.sim->requests().size()); });
-        report("first load (new screen)", app, loadReplies, loadWall);
+        report("first load", qapp, wall.nsecsElapsed());
+        std::printf("  %d printers listed at %lld ms, every geometry and offset at %lld ms\n",
+                    int(printersScreen(*app)->printers().size()), listed, settings);
 
-        // Refresh: every printer probed (geometry, offset, quality) and its status read again; the
-        // rows already exist, so each reply only updates its row.
-        sim.call([&] {
-            sim.sim->clearRequests();
-            return 0;
-        });
-        app.resetCounters();
+        if (round == o.rounds - 1 && !o.grab.isEmpty()) {
+            if (o.hostile)
+                showRefusedCalibration(qapp, printersScreen(*app));
+            QCoreApplication::processEvents();
+            window->grab().save(o.grab);
+            std::printf("  picture: %s\n", qPrintable(o.grab));
+        }
+
+        // Refresh: every printer probed (geometry, offset, quality) and its status read again.
+        qapp.reset();
         wall.restart();
-        QTest::mouseClick(view->findChild<QPushButton*>("refreshButton"), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return !view->loading(); }, 30000))
+        QTest::mouseClick(printersScreen(*app)->findChild<QPushButton*>(QStringLiteral("refreshButton")),
+                          Qt::LeftButton);
+        if (!qapp.runUntil([&] { return filled(*app); }, 600000))
             qFatal("the refresh did not finish");
-        const qint64 refreshWall = wall.nsecsElapsed();
-        const int refreshReplies = sim.call([&] { return int(sim.sim->requests().size()); });
-        report("Refresh (rows in place)", app, refreshReplies, refreshWall);
-
-        // One cache entry of one printer changing, without the network: the signal, the row update
-        // and the repaint of that row.
-        const QString uid = view->printers().value(printers / 2).uid;
-        constexpr int n = 200;
-        qint64 entryNs = 0;
-        for (int i = 0; i < n; ++i) {
-            TestSupport::run(fresh.fetchQuality(uid));
-            QCoreApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            fresh.removeQuality(uid);
-            QCoreApplication::processEvents(); // paints the invalidated row
-            entryNs += t.nsecsElapsed();
-        }
-        std::printf("%-34s %4d entries  GUI time per entry %6.3f ms\n", "one cache entry removed (+paint)", n,
-                    ms(entryNs) / n);
-
-        // One reply landing in the cache: a quality read of one printer, from request to painted row.
-        app.resetCounters();
-        for (int i = 0; i < n; ++i) {
-            TestSupport::run(fresh.fetchQuality(uid));
-            QCoreApplication::processEvents();
-        }
-        std::printf("%-34s %4d replies  GUI busy per reply %6.3f ms\n", "one quality reply (+paint)", n,
-                    ms(app.busyNs) / n);
-
-        if (round == rounds - 1 && !grab.isEmpty()) {
-            view->grab().save(grab);
-            std::printf("screenshot: %s\n", qPrintable(grab));
-        }
+        report("Refresh", qapp, wall.nsecsElapsed());
     }
     return 0;
 }

@@ -202,7 +202,9 @@ void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
     auto send = [guard, answered](const SimReply& reply, std::chrono::milliseconds delay) {
         if (delay.count() <= 0 || !guard)
             return writeReply(guard, reply, answered);
-        QTimer::singleShot(delay, guard.data(),
+        // Precise: a coarse timer may answer up to 5 % late, and the delay is what the window is timed
+        // against.
+        QTimer::singleShot(delay, Qt::PreciseTimer, guard.data(),
                            [guard, reply, answered] { writeReply(guard, reply, answered); });
     };
 

@@ -98,6 +98,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption printersOption(QStringLiteral("printers"),
                                             QStringLiteral("Add N generated printers."), QStringLiteral("N"),
                                             QStringLiteral("0"));
+    const QCommandLineOption demoPrintersOption(QStringLiteral("demo-printers"),
+                                                QStringLiteral("Keep only the first N of the demo printers."),
+                                                QStringLiteral("N"), QStringLiteral("6"));
+    const QCommandLineOption hostileOption(
+        QStringLiteral("hostile-printers"),
+        QStringLiteral("Add printers whose texts are megabytes long, unbroken or bidi-overridden."));
     const QCommandLineOption originsOption(QStringLiteral("origins"),
                                            QStringLiteral("Add N generated approved sites."),
                                            QStringLiteral("N"), QStringLiteral("0"));
@@ -118,7 +124,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Serve N generated agent log lines, all of them whatever limit is asked for."),
         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, tokenOption, delayOption, failOption, faultOption, printersOption,
-                       originsOption, demosOption, longTextsOption, zplPacketsOption, agentLinesOption});
+                       demoPrintersOption, hostileOption, originsOption, demosOption, longTextsOption,
+                       zplPacketsOption, agentLinesOption});
     parser.process(app);
 
     const auto number = [&](const QCommandLineOption& option, int max) {
@@ -135,15 +142,19 @@ int main(int argc, char* argv[]) {
     const int extraPrinters = number(printersOption, 1000000);
     const int zplPackets = number(zplPacketsOption, 1000000);
     const int agentLines = number(agentLinesOption, 100000000);
+    const int demoPrinters = number(demoPrintersOption, 1000);
     const int extraOrigins = number(originsOption, 10000000);
     const int extraDemos = number(demosOption, 10000000);
     const int textLength = number(longTextsOption, 64 * 1024 * 1024);
 
     AgentSim sim;
+    sim.printers = sim.printers.mid(0, demoPrinters);
     sim.addGeneratedPrinters(extraPrinters);
     sim.addGeneratedOrigins(extraOrigins);
     sim.addGeneratedDemos(extraDemos);
     sim.lengthenTexts(textLength);
+    if (parser.isSet(hostileOption))
+        sim.addHostilePrinters();
     sim.addGeneratedZplPackets(zplPackets);
     sim.generatedAgentLines = agentLines;
     sim.setDelay(std::chrono::milliseconds(delay));

@@ -1,9 +1,12 @@
 #include "PrinterListRow.h"
 
+#include "AgentText.h"
+#include "ButtonLineLayout.h"
 #include "PrintersView.h"
 #include "QualityPresets.h"
 #include "Style.h"
 #include "Symbols.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QFrame>
@@ -16,6 +19,8 @@
 namespace {
 
 constexpr qint64 fallbackDpi = 203;
+// The calibration message takes at most this many lines at the end of the button line.
+constexpr int flashLines = 2;
 
 Tk::Color badgeColor(const QString& connection) {
     if (connection == QLatin1String("network"))
@@ -25,7 +30,7 @@ Tk::Color badgeColor(const QString& connection) {
     return Tk::Color::Blue;
 }
 
-QLabel* named(QLabel* l, const char* name) {
+template <class L> L* named(L* l, const char* name) {
     l->setObjectName(QLatin1String(name));
     return l;
 }
@@ -40,6 +45,16 @@ QHBoxLayout* hstack(QWidget* host, int spacing) {
 void setShown(QWidget* w, bool shown) {
     if (w->isHidden() == shown)
         w->setVisible(shown);
+}
+
+void setText(QLabel* l, const QString& text) {
+    if (l->text() != text)
+        l->setText(text);
+}
+
+void setColor(QWidget* w, const QColor& c) {
+    if (w->palette().color(QPalette::WindowText) != c)
+        Tk::applyColor(w, c);
 }
 
 } // namespace
@@ -66,16 +81,16 @@ QString PrinterListRow::qualityText(const QualityResponse& quality) {
         .arg(quality.darkness);
 }
 
-PrinterListRow::PrinterListRow(PrintersView* view, PrinterDTO printer)
-    : m_view(view)
-    , m_printer(std::move(printer)) {
-    setObjectName(QStringLiteral("printerRow:") + m_printer.uid);
+PrinterListRow::PrinterListRow(QWidget* parent)
+    : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_separator = new QFrame;
-    static_cast<QFrame*>(m_separator)->setFrameShape(QFrame::HLine);
-    static_cast<QFrame*>(m_separator)->setFrameShadow(QFrame::Sunken);
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->hide();
+    m_separator = separator;
     outer->addWidget(m_separator);
 
     auto* body = new QVBoxLayout;
@@ -84,7 +99,6 @@ PrinterListRow::PrinterListRow(PrintersView* view, PrinterDTO printer)
     body->addWidget(buildInfo());
     body->addWidget(buildButtons());
     outer->addLayout(body);
-    refreshIdentity();
 }
 
 QWidget* PrinterListRow::buildInfo() {
@@ -104,11 +118,11 @@ QWidget* PrinterListRow::buildInfo() {
 
     auto* nameLine = new QWidget;
     auto* nameRow = hstack(nameLine, 8);
-    m_name = named(Tk::label(QString(), Tk::TextStyle::Headline), "nameLabel");
+    m_name = named(Tk::elidedLabel(QString(), Tk::TextStyle::Headline), "nameLabel");
     nameRow->addWidget(m_name);
-    m_qualityPill = new Tk::Pill(QString(), QColor());
-    m_qualityPill->setObjectName(QStringLiteral("qualityPill"));
+    m_qualityPill = named(new Tk::Pill(QString(), QColor()), "qualityPill");
     m_qualityPill->setTagShape(4);
+    m_qualityPill->hide();
     nameRow->addWidget(m_qualityPill);
     nameRow->addStretch();
     text->addWidget(nameLine);
@@ -118,10 +132,10 @@ QWidget* PrinterListRow::buildInfo() {
     auto* statusRow = hstack(m_statusLine, 6);
     m_statusIcon = Tk::symbolLabel(QString(), QColor(), 14);
     m_statusIcon->setObjectName(QStringLiteral("statusIcon"));
-    statusRow->addWidget(m_statusIcon);
-    m_statusSummary = named(Tk::label(QString(), Tk::TextStyle::Footnote), "statusSummary");
-    m_statusSummary->setWordWrap(true);
+    statusRow->addWidget(m_statusIcon, 0, Qt::AlignTop);
+    m_statusSummary = named(Tk::wrapLabel(QString(), Tk::TextStyle::Footnote), "statusSummary");
     statusRow->addWidget(m_statusSummary, 1);
+    m_statusLine->hide();
     text->addWidget(m_statusLine);
 
     m_checkingLine = new QWidget;
@@ -131,21 +145,23 @@ QWidget* PrinterListRow::buildInfo() {
     checkingRow->addWidget(Tk::label(QStringLiteral("Checking status…"), Tk::TextStyle::Footnote,
                                      Tk::Weight::Regular, Tk::Color::Secondary));
     checkingRow->addStretch();
+    m_checkingLine->hide();
     text->addWidget(m_checkingLine);
 
     auto* badgeLine = new QWidget;
     auto* badgeRow = hstack(badgeLine, 12);
-    m_badge = new Tk::Pill(QString(), QColor());
-    m_badge->setObjectName(QStringLiteral("connectionBadge"));
+    m_badge = named(new Tk::Pill(QString(), QColor()), "connectionBadge");
     m_badge->setTagShape(4);
     badgeRow->addWidget(m_badge);
-    m_maker = named(Tk::label(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary),
-                    "manufacturerLabel");
+    m_maker =
+        named(Tk::elidedLabel(QString(), Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary),
+              "manufacturerLabel");
+    m_maker->hide();
     badgeRow->addWidget(m_maker);
     badgeRow->addStretch();
     text->addWidget(badgeLine);
 
-    m_uid = named(Tk::label(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary),
+    m_uid = named(Tk::wrapLabel(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary),
                   "uidLabel");
     m_uid->setFont(Tk::font(Tk::TextStyle::Caption, Tk::Weight::Regular, true));
     Tk::makeSelectable(m_uid);
@@ -153,7 +169,8 @@ QWidget* PrinterListRow::buildInfo() {
 
     auto* dimsLine = new QWidget;
     auto* dimsRow = hstack(dimsLine, 6);
-    m_dims = named(Tk::label(QString(), Tk::TextStyle::Caption), "dimsLabel");
+    m_dims = named(Tk::wrapLabel(QString(), Tk::TextStyle::Caption), "dimsLabel");
+    m_dims->setPrefersOneLine(true);
     dimsRow->addWidget(m_dims);
     auto* reread = new QToolButton;
     reread->setObjectName(QStringLiteral("rereadButton"));
@@ -161,15 +178,18 @@ QWidget* PrinterListRow::buildInfo() {
     reread->setIconSize(QSize(12, 12));
     reread->setAutoRaise(true);
     reread->setToolTip(QStringLiteral("Re-read the label size from this printer"));
-    connect(reread, &QToolButton::clicked, this, [this] { m_view->rereadDims(m_printer.uid); });
-    dimsRow->addWidget(reread);
+    connect(reread, &QToolButton::clicked, this, [this] { emit rereadRequested(m_values.printer.uid); });
+    dimsRow->addWidget(reread, 0, Qt::AlignTop);
     dimsRow->addStretch();
     text->addWidget(dimsLine);
 
-    m_offset = named(Tk::label(QString(), Tk::TextStyle::Caption), "offsetLabel");
+    m_offset = named(Tk::wrapLabel(QString(), Tk::TextStyle::Caption), "offsetLabel");
+    m_offset->hide();
     text->addWidget(m_offset);
-    m_quality = named(Tk::label(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary),
-                      "qualityLabel");
+    m_quality =
+        named(Tk::wrapLabel(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary),
+              "qualityLabel");
+    m_quality->hide();
     text->addWidget(m_quality);
     return info;
 }
@@ -179,20 +199,18 @@ QWidget* PrinterListRow::buildButtons() {
     auto* row = hstack(buttons, 8);
     row->setContentsMargins(40, 0, 0, 0);
 
-    const auto add = [&](const QString& text, const char* name, auto action) {
+    const auto add = [&](const QString& text, const char* name, auto signal) {
         auto* b = new QPushButton(text);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, action);
+        connect(b, &QPushButton::clicked, this, [this, signal] { emit(this->*signal)(m_values.printer); });
         row->addWidget(b);
         return b;
     };
-    add(QStringLiteral("Diagnostics…"), "diagnosticsButton",
-        [this] { m_view->setDiagnosticsTarget(m_printer); });
-    add(QStringLiteral("Quality…"), "qualityButton", [this] { m_view->setQualityTarget(m_printer); });
-    add(QStringLiteral("Offset…"), "offsetButton", [this] { m_view->setOffsetTarget(m_printer); });
-    m_calibrate =
-        add(QStringLiteral("Calibrate"), "calibrateButton", [this] { m_view->runCalibrate(m_printer); });
+    add(QStringLiteral("Diagnostics…"), "diagnosticsButton", &PrinterListRow::diagnosticsRequested);
+    add(QStringLiteral("Quality…"), "qualityButton", &PrinterListRow::qualityRequested);
+    add(QStringLiteral("Offset…"), "offsetButton", &PrinterListRow::offsetRequested);
+    m_calibrate = add(QStringLiteral("Calibrate"), "calibrateButton", &PrinterListRow::calibrateRequested);
     m_calibrate->setToolTip(QStringLiteral(
         "Calibrate the printer. It will feed a few blank labels so it can learn the label size and gap."));
     // While this printer calibrates the label is a spinner and "Calibrating…", laid over the button.
@@ -211,117 +229,106 @@ QWidget* PrinterListRow::buildButtons() {
     m_remove->setAutoRaise(true);
     m_remove->setIcon(Tk::symbol(QStringLiteral("minus.circle"), Tk::color(Tk::Color::Red)));
     m_remove->setToolTip(QStringLiteral("Remove this network printer from your list"));
-    connect(m_remove, &QToolButton::clicked, this, [this] { m_view->setPendingRemove(m_printer); });
+    m_remove->hide();
+    connect(m_remove, &QToolButton::clicked, this, [this] { emit removeRequested(m_values.printer); });
     row->addWidget(m_remove);
 
-    row->addStretch();
-    m_flash = named(Tk::label(QString(), Tk::TextStyle::Footnote), "calibrateFlash");
-    m_flash->setWordWrap(true);
-    m_flash->setMaximumHeight(m_flash->fontMetrics().lineSpacing() * 2);
-    m_flash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(m_flash, 1);
-    return buttons;
+    m_flash = named(Tk::wrapLabel(QString(), Tk::TextStyle::Footnote), "calibrateFlash");
+    m_flash->setMaximumLineCount(flashLines);
+    m_flash->setPrefersOneLine(true);
+    m_flash->hide();
+    auto* line = new QWidget;
+    auto* layout = new ButtonLineLayout(buttons, m_flash, line);
+    layout->setSpacing(8);
+    layout->setMessageInset(40);
+    return line;
 }
 
-void PrinterListRow::setPrinter(const PrinterDTO& printer) {
-    if (printer == m_printer)
-        return;
-    m_printer = printer;
-    refreshIdentity();
+void PrinterListRow::bind(const PrinterRowValues& values) {
+    const bool first = !m_bound;
+    m_bound = true;
+    if (first || values.printer != m_values.printer) {
+        showIdentity(values.printer);
+        setObjectName(QStringLiteral("printerRow:") + values.printer.uid);
+    }
+    if (first || values.separator != m_values.separator)
+        setShown(m_separator, values.separator);
+    if (first || values.status != m_values.status || values.loading != m_values.loading)
+        showStatus(values);
+    if (first || values.dims != m_values.dims || values.offset != m_values.offset ||
+        values.quality != m_values.quality)
+        showSettings(values);
+    if (first || values.calibrating != m_values.calibrating ||
+        values.calibrateEnabled != m_values.calibrateEnabled || values.flash != m_values.flash)
+        showCalibration(values);
+    m_values = values;
 }
 
-void PrinterListRow::setSeparatorVisible(bool visible) {
-    setShown(m_separator, visible);
-}
-
-void PrinterListRow::refreshIdentity() {
-    const QString& connection = m_printer.connection;
+void PrinterListRow::showIdentity(const PrinterDTO& printer) {
+    const QString& connection = printer.connection;
     Tk::setSymbol(m_icon, connectionSymbol(connection), Tk::color(Tk::Color::Accent), 22);
-    m_name->setText(m_printer.name);
-    m_badge->setText(connection.toUpper());
+    m_icon->setFixedSize(28, 28); // the symbol centred in its frame
+    setText(m_name, shownText(printer.name));
+    setText(m_badge, shownText(connection).toUpper());
     m_badge->setTint(Tk::color(badgeColor(connection)));
-    const QString maker = m_printer.manufacturer.value_or(QString());
-    m_maker->setText(maker);
+    const QString maker = shownText(printer.manufacturer.value_or(QString()));
+    setText(m_maker, maker);
     setShown(m_maker, !maker.isEmpty());
-    m_uid->setText(m_printer.uid);
+    setText(m_uid, shownText(printer.uid));
     setShown(m_remove, connection == QLatin1String("network"));
 }
 
-void PrinterListRow::refresh() {
-    refreshStatus();
-    refreshSettings();
-    refreshButtons();
-}
-
-void PrinterListRow::refreshStatus() {
-    const auto& statuses = m_view->statusByUID();
-    const auto it = statuses.constFind(m_printer.uid);
-    const bool known = it != statuses.cend();
-    setShown(m_statusLine, known);
-    setShown(m_checkingLine, !known && m_view->loading());
-    if (!known)
+void PrinterListRow::showStatus(const PrinterRowValues& v) {
+    setShown(m_statusLine, v.status.has_value());
+    setShown(m_checkingLine, !v.status && v.loading);
+    if (!v.status)
         return;
-    const QString symbol = PrintersView::statusIcon(it->state);
-    const QColor tint = Tk::color(PrintersView::statusColor(it->state));
-    if (symbol != m_statusSymbol || m_statusSummary->palette().color(QPalette::WindowText) != tint) {
-        m_statusSymbol = symbol;
+    const QString symbol = PrintersView::statusIcon(v.status->state);
+    const QColor tint = Tk::color(PrintersView::statusColor(v.status->state));
+    if (m_statusIcon->property("symbol").toString() != symbol ||
+        m_statusSummary->palette().color(QPalette::WindowText) != tint) {
         Tk::setSymbol(m_statusIcon, symbol, tint, 14);
-        Tk::applyColor(m_statusSummary, tint);
+        setColor(m_statusSummary, tint);
     }
-    m_statusSummary->setText(it->summary);
+    setText(m_statusSummary, shownText(v.status->summary));
 }
 
-void PrinterListRow::refreshSettings() {
-    DimsStore* store = m_view->dimsStore();
-    const QString& uid = m_printer.uid;
-    const DimsResponse* dims = nullptr;
-    const OffsetResponse* offset = nullptr;
-    const QualityResponse* quality = nullptr;
-    if (store) {
-        auto d = store->byUID().constFind(uid);
-        dims = d != store->byUID().cend() ? &*d : nullptr;
-        auto o = store->offsetByUID().constFind(uid);
-        offset = o != store->offsetByUID().cend() ? &*o : nullptr;
-        auto q = store->qualityByUID().constFind(uid);
-        quality = q != store->qualityByUID().cend() ? &*q : nullptr;
-    }
-
+void PrinterListRow::showSettings(const PrinterRowValues& v) {
+    const DimsResponse* dims = v.dims ? &*v.dims : nullptr;
     if (!dims) {
-        m_dims->setText(QStringLiteral("Reading printer info…"));
-        Tk::applyColor(m_dims, Tk::Color::Tertiary);
+        setText(m_dims, QStringLiteral("Reading printer info…"));
+        setColor(m_dims, Tk::color(Tk::Color::Tertiary));
     } else if (dims->dpi <= 0 && dims->headWidthDots <= 0 && dims->labelLengthDots <= 0) {
-        m_dims->setText(QStringLiteral("Label size unknown — try Calibrate, or click the refresh icon ↻"));
-        Tk::applyColor(m_dims, Tk::Color::Tertiary);
+        setText(m_dims, QStringLiteral("Label size unknown — try Calibrate, or click the refresh icon ↻"));
+        setColor(m_dims, Tk::color(Tk::Color::Tertiary));
     } else {
-        m_dims->setText(PrintersView::dimsDescription(*dims));
-        Tk::applyColor(m_dims, Tk::Color::Secondary);
+        setText(m_dims, PrintersView::dimsDescription(*dims));
+        setColor(m_dims, Tk::color(Tk::Color::Secondary));
     }
 
-    setShown(m_offset, offset != nullptr);
-    if (offset) {
-        m_offset->setText(offsetText(*offset, dims));
-        const bool centred = offset->xDots == 0 && offset->yDots == 0;
-        Tk::applyColor(m_offset, centred ? Tk::Color::Tertiary : Tk::Color::Secondary);
+    setShown(m_offset, v.offset.has_value());
+    if (v.offset) {
+        setText(m_offset, offsetText(*v.offset, dims));
+        const bool centred = v.offset->xDots == 0 && v.offset->yDots == 0;
+        setColor(m_offset, Tk::color(centred ? Tk::Color::Tertiary : Tk::Color::Secondary));
     }
 
-    setShown(m_quality, quality != nullptr);
+    setShown(m_quality, v.quality.has_value());
+    if (v.quality)
+        setText(m_quality, qualityText(*v.quality));
     const std::optional<QString> preset =
-        quality ? matchingPreset(quality->speed, quality->darkness) : std::nullopt;
+        v.quality ? matchingPreset(v.quality->speed, v.quality->darkness) : std::nullopt;
     setShown(m_qualityPill, preset.has_value());
-    if (quality)
-        m_quality->setText(qualityText(*quality));
     if (preset) {
-        m_qualityPill->setText(*preset + QStringLiteral(" preset"));
+        setText(m_qualityPill, *preset + QStringLiteral(" preset"));
         m_qualityPill->setTint(Tk::color(presetColor(*preset)));
     }
 }
 
-void PrinterListRow::refreshButtons() {
-    const auto& calibrating = m_view->calibrating();
-    const bool mine = calibrating && *calibrating == m_printer.uid;
-    m_calibrate->setEnabled(!calibrating.has_value());
-    if (mine == m_calibrateBusy->isHidden()) {
-        if (mine) {
+void PrinterListRow::showCalibration(const PrinterRowValues& v) {
+    m_calibrate->setEnabled(v.calibrateEnabled);
+    if (v.calibrating == m_calibrateBusy->isHidden()) {
+        if (v.calibrating) {
             // The button keeps its frame and shows the spinner and "Calibrating…" instead of its text.
             m_calibrate->setText(QString());
             m_calibrate->setMinimumWidth(m_calibrateBusy->sizeHint().width() + 20);
@@ -333,11 +340,9 @@ void PrinterListRow::refreshButtons() {
         }
     }
 
-    const auto& flash = m_view->calibrateFlash();
-    const bool flashHere = flash && flash->uid == m_printer.uid;
-    setShown(m_flash, flashHere);
-    if (flashHere) {
-        m_flash->setText(flash->message);
-        Tk::applyColor(m_flash, flash->ok ? Tk::Color::Green : Tk::Color::Red);
+    setShown(m_flash, v.flash.has_value());
+    if (v.flash) {
+        setText(m_flash, shownText(v.flash->message));
+        setColor(m_flash, Tk::color(v.flash->ok ? Tk::Color::Green : Tk::Color::Red));
     }
 }

@@ -1,66 +1,94 @@
 #pragma once
 
-// One printer of the Printers screen's list. Built once per printer and updated in place from the
-// screen's state and the settings cache, so that a reply for one printer redraws only its row.
+// One printer of the Printers screen's list. The list makes a few rows and binds each to whichever
+// printer is in view: a row shows the values it is given and reports the person's clicks as signals,
+// which the screen connects when it makes the row. It never reads or calls the screen.
 
 #include "Records.h"
 
 #include <QWidget>
 
-class PrintersView;
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QToolButton;
 namespace Tk {
+class ElidedLabel;
 class Pill;
-class Spinner;
+class WrapLabel;
 } // namespace Tk
+
+// Everything one row shows, taken from the screen's state and the settings cache.
+struct PrinterRowValues {
+    struct Flash {
+        QString message;
+        bool ok = false;
+        bool operator==(const Flash&) const = default;
+    };
+
+    PrinterDTO printer;
+    std::optional<PrinterStatusResponse> status;
+    bool loading = false; // a load runs: a printer without a status is being checked
+    std::optional<DimsResponse> dims;
+    std::optional<OffsetResponse> offset;
+    std::optional<QualityResponse> quality;
+    bool calibrating = false;     // this printer's calibration request is in flight
+    bool calibrateEnabled = true; // no calibration request is in flight on the screen
+    std::optional<Flash> flash;   // this printer's calibration message
+    bool separator = false;       // a line above the row: every row but the first
+};
 
 class PrinterListRow : public QWidget {
     Q_OBJECT
 public:
-    PrinterListRow(PrintersView* view, PrinterDTO printer);
+    explicit PrinterListRow(QWidget* parent = nullptr);
 
-    const PrinterDTO& printer() const { return m_printer; }
-    void setPrinter(const PrinterDTO& printer);
-    void setSeparatorVisible(bool visible);
-    // Reads the screen's state and the cache again and updates every line.
-    void refresh();
+    // Shows these values; only the parts that differ from the ones shown are touched.
+    void bind(const PrinterRowValues& values);
+    const PrinterDTO& printer() const { return m_values.printer; }
 
-    // The texts of the lines, also what the row shows (empty when a line is hidden).
+    // The texts of the lines, also what the row shows.
     static QString connectionSymbol(const QString& connection);
     static QString offsetText(const OffsetResponse& offset, const DimsResponse* dims);
     static QString qualityText(const QualityResponse& quality);
 
+signals:
+    void diagnosticsRequested(const PrinterDTO& printer);
+    void qualityRequested(const PrinterDTO& printer);
+    void offsetRequested(const PrinterDTO& printer);
+    void calibrateRequested(const PrinterDTO& printer);
+    void removeRequested(const PrinterDTO& printer);
+    void rereadRequested(const QString& uid);
+
 private:
     QWidget* buildInfo();
     QWidget* buildButtons();
-    void refreshIdentity();
-    void refreshStatus();
-    void refreshSettings();
-    void refreshButtons();
+    void showIdentity(const PrinterDTO& printer);
+    void showStatus(const PrinterRowValues& v);
+    void showSettings(const PrinterRowValues& v);
+    void showCalibration(const PrinterRowValues& v);
 
-    PrintersView* m_view;
-    PrinterDTO m_printer;
+    PrinterRowValues m_values;
+    bool m_bound = false;
 
     QWidget* m_separator = nullptr;
     QLabel* m_icon = nullptr;
-    QLabel* m_name = nullptr;
+    Tk::ElidedLabel* m_name = nullptr;
     Tk::Pill* m_qualityPill = nullptr;
     QWidget* m_statusLine = nullptr;
     QLabel* m_statusIcon = nullptr;
-    QLabel* m_statusSummary = nullptr;
+    Tk::WrapLabel* m_statusSummary = nullptr;
     QWidget* m_checkingLine = nullptr;
     Tk::Pill* m_badge = nullptr;
-    QLabel* m_maker = nullptr;
-    QLabel* m_uid = nullptr;
-    QLabel* m_dims = nullptr;
-    QLabel* m_offset = nullptr;
-    QLabel* m_quality = nullptr;
+    Tk::ElidedLabel* m_maker = nullptr;
+    Tk::WrapLabel* m_uid = nullptr;
+    Tk::WrapLabel* m_dims = nullptr;
+    Tk::WrapLabel* m_offset = nullptr;
+    Tk::WrapLabel* m_quality = nullptr;
     QPushButton* m_calibrate = nullptr;
     QWidget* m_calibrateBusy = nullptr;
     QLabel* m_calibrateLabel = nullptr;
     QToolButton* m_remove = nullptr;
-    QLabel* m_flash = nullptr;
-    QString m_statusSymbol;
+    Tk::WrapLabel* m_flash = nullptr;
 };

@@ -3,10 +3,11 @@
 #include "PrintersView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
 #include "PreciseSleep.h"
-#include "PrinterListRow.h"
 #include "Seams.h"
 #include "Symbols.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QLabel>
@@ -75,19 +76,17 @@ QWidget* PrintersView::buildTransportPanel(Transport t) {
     titleLabel->setObjectName(QStringLiteral("panelTitle"));
     stack->addWidget(titleLabel);
     auto* descriptionLabel =
-        Tk::label(description, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
+        Tk::wrapLabel(description, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
     descriptionLabel->setObjectName(QStringLiteral("panelDescription"));
-    descriptionLabel->setWordWrap(true);
     stack->addWidget(descriptionLabel);
 
     switch (t) {
     case Transport::usb: {
-        auto* note = Tk::label(
+        auto* note = Tk::wrapLabel(
             QStringLiteral("First-time setup: macOS will show a one-time \"Velmora Browser wants to "
                            "access USB devices\" prompt the first time you print. Click Allow."),
             Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary);
         note->setObjectName(QStringLiteral("panelNote"));
-        note->setWordWrap(true);
         stack->addWidget(note);
         break;
     }
@@ -209,7 +208,7 @@ void PrintersView::setPendingRemove(std::optional<PrinterDTO> p) {
     const PrinterDTO printer = *m_pendingRemove;
     auto* dialog = new Tk::ConfirmationDialog(
         this, QStringLiteral("Remove this network printer?"),
-        printer.name +
+        shownText(printer.name) +
             QStringLiteral(
                 " will be removed from your list. You can add it back any time using its IP address."),
         QStringLiteral("Remove"), true);

@@ -1,15 +1,17 @@
 #include "PrintersView.h"
 
 #include "AgentClient.h"
+#include "AgentText.h"
+#include "LazyList.h"
 #include "PrinterListRow.h"
 #include "Style.h"
+#include "TaskGroup.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,11 +58,10 @@ void PrintersView::buildHeader(QVBoxLayout* root) {
     connect(m_refreshButton, &QPushButton::clicked, this, [this] { fullRefresh(); });
     root->addWidget(header);
 
-    auto* intro = Tk::label(
+    auto* intro = Tk::wrapLabel(
         QStringLiteral("Label printers connected to this Mac, plus any network printers you've added."),
         Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Secondary);
     intro->setObjectName(QStringLiteral("introLabel"));
-    intro->setWordWrap(true);
     root->addWidget(intro);
 
     m_picker = new Tk::SegmentedPicker;
@@ -116,29 +117,21 @@ void PrintersView::buildContent(QVBoxLayout* root) {
     auto* heading = Tk::label(QStringLiteral("Connected printers"), Tk::TextStyle::Headline);
     heading->setObjectName(QStringLiteral("connectedPrintersHeading"));
     section->addWidget(heading);
-    auto* note = Tk::label(
+    auto* note = Tk::wrapLabel(
         QStringLiteral("Every printer the agent currently sees — USB, network, and Bluetooth — listed "
                        "together. Click Calibrate to run the printer's media calibration cycle (~JC)."),
         Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary);
     note->setObjectName(QStringLiteral("connectedPrintersNote"));
-    note->setWordWrap(true);
     section->addWidget(note);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("printerList"));
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(320);
-    scroll->setFrameShape(QFrame::StyledPanel);
-    auto* rowsHost = new QWidget;
-    rowsHost->setObjectName(QStringLiteral("printerRows"));
-    rowsHost->setBackgroundRole(QPalette::Base); // the list stands out from the window like an inset list
-    rowsHost->setAutoFillBackground(true);
-    m_rowsLayout = new QVBoxLayout(rowsHost);
-    m_rowsLayout->setContentsMargins(12, 6, 12, 6);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch();
-    scroll->setWidget(rowsHost);
-    section->addWidget(scroll, 1);
+    m_list = new Tk::LazyList(
+        [this] { return makeRow(); },
+        [this](QWidget* row, int index) { static_cast<PrinterListRow*>(row)->bind(rowValues(index)); });
+    m_list->setObjectName(QStringLiteral("printerList"));
+    m_list->setMinimumHeight(320);
+    m_list->setFrameShape(QFrame::StyledPanel);
+    m_list->setPadding(QMargins(12, 6, 12, 6));
+    section->addWidget(m_list, 1);
     root->addWidget(m_listSection, 1);
 
     m_emptyBox = Tk::emptyBox(
@@ -188,7 +181,11 @@ void PrintersView::setPrinters(QList<PrinterDTO> printers) {
     if (printers == m_printers)
         return;
     m_printers = std::move(printers);
-    rebuildList();
+    m_indexesByUID.clear();
+    m_indexesByUID.reserve(m_printers.size());
+    for (int i = 0; i < int(m_printers.size()); ++i)
+        m_indexesByUID.insert(m_printers[i].uid, i);
+    m_list->setCount(int(m_printers.size()));
     updateContent();
 }
 
@@ -197,7 +194,7 @@ void PrintersView::setLoadError(std::optional<QString> error) {
         return;
     m_loadError = std::move(error);
     if (m_errorText)
-        m_errorText->setText(m_loadError.value_or(QString()));
+        m_errorText->setText(shownText(m_loadError.value_or(QString())));
     updateContent();
 }
 
@@ -206,54 +203,54 @@ void PrintersView::setStatus(const QString& uid, const PrinterStatusResponse& st
     refreshRows(uid);
 }
 
-// Rows are kept by uid and reused when the list changes; a row whose printer stays is not rebuilt.
-void PrintersView::rebuildList() {
-    QMultiHash<QString, PrinterListRow*> spare = m_rowsByUID;
-    std::vector<PrinterListRow*> rows;
-    rows.reserve(m_printers.size());
-    for (const PrinterDTO& p : m_printers) {
-        PrinterListRow* row = nullptr;
-        const QList<PrinterListRow*> candidates = spare.values(p.uid);
-        for (PrinterListRow* c : candidates) {
-            if (c->printer() == p) {
-                row = c;
-                break;
-            }
-        }
-        if (!row && !candidates.isEmpty())
-            row = candidates.first();
-        if (row) {
-            spare.remove(p.uid, row);
-            row->setPrinter(p);
-        } else {
-            row = new PrinterListRow(this, p);
-        }
-        rows.push_back(row);
-    }
-    for (PrinterListRow* leftover : std::as_const(spare))
-        delete leftover;
-
-    m_rows = std::move(rows);
-    m_rowsByUID.clear();
-    // Re-insert in order; the trailing stretch stays last.
-    for (PrinterListRow* row : m_rows)
-        m_rowsLayout->removeWidget(row);
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        m_rowsLayout->insertWidget(i, m_rows[i]);
-        m_rowsByUID.insert(m_rows[i]->printer().uid, m_rows[i]);
-        m_rows[i]->setSeparatorVisible(i > 0);
-        m_rows[i]->refresh();
-    }
+// Rows hold nothing of the screen: each is made once, connected to the screen's actions, and given the
+// values of whichever printer it shows.
+QWidget* PrintersView::makeRow() {
+    auto* row = new PrinterListRow;
+    connect(row, &PrinterListRow::diagnosticsRequested, this,
+            [this](const PrinterDTO& p) { setDiagnosticsTarget(p); });
+    connect(row, &PrinterListRow::qualityRequested, this,
+            [this](const PrinterDTO& p) { setQualityTarget(p); });
+    connect(row, &PrinterListRow::offsetRequested, this, [this](const PrinterDTO& p) { setOffsetTarget(p); });
+    connect(row, &PrinterListRow::calibrateRequested, this, [this](const PrinterDTO& p) { runCalibrate(p); });
+    connect(row, &PrinterListRow::removeRequested, this,
+            [this](const PrinterDTO& p) { setPendingRemove(p); });
+    connect(row, &PrinterListRow::rereadRequested, this, &PrintersView::rereadDims);
+    return row;
 }
 
+PrinterRowValues PrintersView::rowValues(int index) const {
+    PrinterRowValues v;
+    v.printer = m_printers.value(index);
+    const QString& uid = v.printer.uid;
+    if (const auto s = m_statusByUID.constFind(uid); s != m_statusByUID.cend())
+        v.status = *s;
+    v.loading = m_loading;
+    if (m_dimsStore) {
+        if (const auto d = m_dimsStore->byUID().constFind(uid); d != m_dimsStore->byUID().cend())
+            v.dims = *d;
+        if (const auto o = m_dimsStore->offsetByUID().constFind(uid); o != m_dimsStore->offsetByUID().cend())
+            v.offset = *o;
+        if (const auto q = m_dimsStore->qualityByUID().constFind(uid);
+            q != m_dimsStore->qualityByUID().cend())
+            v.quality = *q;
+    }
+    v.calibrating = m_calibrating && *m_calibrating == uid;
+    v.calibrateEnabled = !m_calibrating;
+    if (m_calibrateFlash && m_calibrateFlash->uid == uid)
+        v.flash = PrinterRowValues::Flash{m_calibrateFlash->message, m_calibrateFlash->ok};
+    v.separator = index > 0;
+    return v;
+}
+
+// A store or status for one printer binds its rows again, and only when they are built.
 void PrintersView::refreshRows(const QString& uid) {
-    for (auto it = m_rowsByUID.constFind(uid); it != m_rowsByUID.cend() && it.key() == uid; ++it)
-        it.value()->refresh();
+    for (auto it = m_indexesByUID.constFind(uid); it != m_indexesByUID.cend() && it.key() == uid; ++it)
+        m_list->rebind(it.value());
 }
 
 void PrintersView::refreshAllRows() {
-    for (PrinterListRow* row : m_rows)
-        row->refresh();
+    m_list->rebindAll();
 }
 
 QCoro::Task<> PrintersView::load() {
@@ -318,14 +315,9 @@ QCoro::Task<> PrintersView::fullRefresh() {
 }
 
 QCoro::Task<> PrintersView::fetchStatuses(QStringList uids) {
-    // Every child starts at once and stores its own status as it lands, so statuses apply in
-    // completion order; awaiting them in list order only waits for the last one.
-    std::vector<QCoro::Task<>> children;
-    children.reserve(uids.size());
-    for (const QString& uid : uids)
-        children.push_back(fetchOneStatus(uid));
-    for (auto& child : children)
-        co_await std::move(child);
+    // Every child stores its own status as it lands, so statuses apply in completion order.
+    co_await TaskGroup::forEach(this, std::move(uids),
+                                [this](const QString& uid) { return fetchOneStatus(uid); });
 }
 
 QCoro::Task<> PrintersView::fetchOneStatus(QString uid) {

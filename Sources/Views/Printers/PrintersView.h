@@ -16,17 +16,17 @@
 
 #include <chrono>
 #include <optional>
-#include <vector>
 
 class QLabel;
 class QVBoxLayout;
 class QPushButton;
 namespace Tk {
 class GroupBox;
+class LazyList;
 class SegmentedPicker;
 class SheetFrame;
 } // namespace Tk
-class PrinterListRow;
+struct PrinterRowValues;
 
 class PrintersView : public QWidget {
     Q_OBJECT
@@ -108,7 +108,8 @@ private:
     void setCalibrateFlash(std::optional<CalibrateFlash> flash);
 
     void updateContent();
-    void rebuildList();
+    QWidget* makeRow();
+    PrinterRowValues rowValues(int index) const;
     void refreshRows(const QString& uid);
     void refreshAllRows();
 
@@ -144,10 +145,9 @@ private:
     Tk::GroupBox* m_errorBox = nullptr;
     QLabel* m_errorText = nullptr;
     QWidget* m_listSection = nullptr;
-    QVBoxLayout* m_rowsLayout = nullptr;
+    Tk::LazyList* m_list = nullptr; // builds only the rows in view
     Tk::GroupBox* m_emptyBox = nullptr;
-    std::vector<PrinterListRow*> m_rows;              // in the order of m_printers
-    QMultiHash<QString, PrinterListRow*> m_rowsByUID; // the rows a store or status for one uid redraws
+    QMultiHash<QString, int> m_indexesByUID; // where a store or status for one uid shows in m_printers
 
     QPointer<Tk::SheetFrame> m_diagnosticsSheet;
     QPointer<Tk::SheetFrame> m_qualitySheet;

@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(child<QLabel>(box, "errorText")->text(),
                  QStringLiteral("Revoke failed: HTTP 500: disk full"));
         QVERIFY(!child(view.get(), "originList")->isVisible());
-        QVERIFY(revokeButton(rows(*view).first())->isEnabled());
+        QVERIFY(rows(*view).isEmpty()); // a hidden list builds no rows
 
         auto* field = child<QLineEdit>(view.get(), "originField");
         field->setText("https://b.example");
@@ -416,6 +416,7 @@ private slots:
         QTRY_VERIFY(child(view.get(), "originList")->isVisible());
         QVERIFY(!box->isVisible());
         QCOMPARE(rows(*view).size(), 2);
+        QVERIFY(revokeButton(rows(*view).first())->isEnabled()); // the failed revoke let go of the rows
     }
 
     void oneRevokeInFlightDisablesAll() {

@@ -149,7 +149,9 @@ void LogsView::buildContent(Tk::StateStack* states) {
     countRow->addWidget(m_legend);
     listLayout->addLayout(countRow);
     m_timeline = new TimelineView;
-    m_timeline->setLogsModel(m_model);
+    m_timeline->setModel(m_model);
+    connect(m_timeline, &TimelineView::copyZplRequested, this,
+            [](const QString& zpl) { Tk::Seams::setPasteboardText(zpl); });
     listLayout->addWidget(m_timeline, 1);
     states->addPage(m_timelinePage, Tk::StateStack::Fill::height);
 }

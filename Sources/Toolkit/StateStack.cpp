@@ -26,7 +26,6 @@ void StateStack::add(QWidget* page, Fill fill) {
 
 void StateStack::setCurrent(QWidget* page) {
     Q_ASSERT(m_pages.contains(page));
-    m_current = page;
     for (QWidget* p : std::as_const(m_pages))
         setShown(p, p == page);
 }

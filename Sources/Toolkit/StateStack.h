@@ -31,14 +31,12 @@ public:
     // Shows `page` (one of the pages) and hides every other, through setShown(): a screen built before its
     // first frame is not polished and laid out twice.
     void setCurrent(QWidget* page);
-    QWidget* current() const { return m_current; }
 
 private:
     void add(QWidget* page, Fill fill);
 
     QVBoxLayout* m_layout;
     QList<QWidget*> m_pages;
-    QWidget* m_current = nullptr;
 };
 
 // The frame of a screen, laid out on `screen`: padded 24 with the screen's spacing, `header` at the top,

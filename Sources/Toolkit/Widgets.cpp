@@ -157,10 +157,6 @@ void FailureBox::setMessage(const QString& message) {
     m_message->setText(shownText(message));
 }
 
-FailureBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
-    return new FailureBox(title, message, parent);
-}
-
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent) {
     auto* box = new GroupBox(QString(), parent);
     auto* head = label(headline, TextStyle::Headline);

@@ -49,7 +49,6 @@ public:
 private:
     WrapLabel* m_message;
 };
-FailureBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
 // The untitled empty box: a headline line and a callout line in secondary colour.
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent = nullptr);
 

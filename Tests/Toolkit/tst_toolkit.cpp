@@ -66,8 +66,8 @@ private slots:
         QLabel* l = label(QStringLiteral("<b>agent</b> name"));
         QCOMPARE(l->textFormat(), Qt::PlainText);
         delete l;
-        GroupBox* box =
-            failureBox(QStringLiteral("Couldn't load printers"), QStringLiteral("<i>refused</i>"));
+        auto* box =
+            new FailureBox(QStringLiteral("Couldn't load printers"), QStringLiteral("<i>refused</i>"));
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("errorText"))->textFormat(), Qt::PlainText);
         delete box;
     }

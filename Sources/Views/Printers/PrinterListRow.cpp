@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr qint64 fallbackDpi = 203;
 // The calibration message takes at most this many lines at the end of the button line.
 constexpr int flashLines = 2;
 
@@ -68,17 +67,11 @@ QString PrinterListRow::connectionSymbol(const QString& connection) {
 }
 
 QString PrinterListRow::offsetText(const OffsetResponse& offset, const DimsResponse* dims) {
-    if (offset.xDots == 0 && offset.yDots == 0)
-        return QStringLiteral("Print position: centred (no shift)");
-    const qint64 dpi = dims && dims->dpi > 0 ? dims->dpi : fallbackDpi;
-    return QStringLiteral("Print shifted: ") + formatOffset(offset.xDots, dpi, OffsetAxis::x) +
-           QStringLiteral(" · ") + formatOffset(offset.yDots, dpi, OffsetAxis::y);
+    return offsetLine(offset.xDots, offset.yDots, dims ? dims->dpi : 0);
 }
 
 QString PrinterListRow::qualityText(const QualityResponse& quality) {
-    return QStringLiteral("Print quality: Speed %1 ips · Darkness %2")
-        .arg(quality.speed)
-        .arg(quality.darkness);
+    return qualityLine(quality.speed, quality.darkness);
 }
 
 PrinterListRow::PrinterListRow(QWidget* parent)

@@ -2,9 +2,7 @@
 
 #include "PrintersView.h"
 
-#include "NumberText.h"
-
-#include <QStringList>
+#include "Lengths.h"
 
 QList<PrintersView::Transport> PrintersView::allTransports() {
     return {Transport::usb, Transport::network, Transport::bluetooth};
@@ -77,18 +75,6 @@ Tk::Color PrintersView::statusColor(const QString& state) {
 }
 
 QString PrintersView::dimsDescription(const DimsResponse& dims) {
-    const double dpi = dims.dpi >= 1 ? double(dims.dpi) : 203.0;
-    const auto length = [dpi](qint64 dots) {
-        const double inches = double(dots) / dpi;
-        return fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") + fixedDecimals(inches * 25.4, 0) +
-               QStringLiteral(" mm");
-    };
-    QStringList parts;
-    if (dims.dpi >= 1)
-        parts << QString::number(dims.dpi) + QStringLiteral(" dpi");
-    if (dims.headWidthDots >= 1)
-        parts << QStringLiteral("Max print width: ") + length(dims.headWidthDots);
-    if (dims.labelLengthDots >= 1)
-        parts << QStringLiteral("Label length: ") + length(dims.labelLengthDots);
-    return parts.join(QStringLiteral(" · "));
+    return geometryLine(dims.dpi, dims.headWidthDots, dims.labelLengthDots,
+                        QStringLiteral("Max print width: "), QStringLiteral("Label length: "));
 }

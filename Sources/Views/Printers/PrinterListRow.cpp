@@ -2,6 +2,7 @@
 
 #include "AgentText.h"
 #include "ButtonLineLayout.h"
+#include "Connection.h"
 #include "PrintersView.h"
 #include "QualityPresets.h"
 #include "Style.h"
@@ -20,14 +21,6 @@ namespace {
 
 // The calibration message takes at most this many lines at the end of the button line.
 constexpr int flashLines = 2;
-
-Tk::Color badgeColor(const QString& connection) {
-    if (connection == QLatin1String("network"))
-        return Tk::Color::Purple;
-    if (connection == QLatin1String("bluetooth"))
-        return Tk::Color::Indigo;
-    return Tk::Color::Blue;
-}
 
 template <class L> L* named(L* l, const char* name) {
     l->setObjectName(QLatin1String(name));
@@ -57,14 +50,6 @@ void setColor(QWidget* w, const QColor& c) {
 }
 
 } // namespace
-
-QString PrinterListRow::connectionSymbol(const QString& connection) {
-    if (connection == QLatin1String("network"))
-        return QStringLiteral("network");
-    if (connection == QLatin1String("bluetooth"))
-        return QStringLiteral("dot.radiowaves.left.and.right");
-    return QStringLiteral("cable.connector");
-}
 
 QString PrinterListRow::offsetText(const OffsetResponse& offset, const DimsResponse* dims) {
     return offsetLine(offset.xDots, offset.yDots, dims ? dims->dpi : 0);
@@ -263,7 +248,7 @@ void PrinterListRow::showIdentity(const PrinterDTO& printer) {
     m_icon->setFixedSize(28, 28); // the symbol centred in its frame
     setText(m_name, shownText(printer.name));
     setText(m_badge, shownText(connection).toUpper());
-    m_badge->setTint(Tk::color(badgeColor(connection)));
+    m_badge->setTint(Tk::color(connectionColor(connection)));
     const QString maker = shownText(printer.manufacturer.value_or(QString()));
     setText(m_maker, maker);
     setShown(m_maker, !maker.isEmpty());

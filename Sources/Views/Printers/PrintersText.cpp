@@ -2,6 +2,7 @@
 
 #include "PrintersView.h"
 
+#include "Connection.h"
 #include "Lengths.h"
 
 QList<PrintersView::Transport> PrintersView::allTransports() {
@@ -41,15 +42,7 @@ QString PrintersView::transportLabel(Transport t) {
 }
 
 QString PrintersView::transportSymbol(Transport t) {
-    switch (t) {
-    case Transport::usb:
-        return QStringLiteral("cable.connector");
-    case Transport::network:
-        return QStringLiteral("network");
-    case Transport::bluetooth:
-        return QStringLiteral("dot.radiowaves.left.and.right");
-    }
-    return QString();
+    return connectionSymbol(rawValue(t));
 }
 
 QString PrintersView::statusIcon(const QString& state) {

@@ -1,5 +1,7 @@
 #include "Timeline.h"
 
+#include "TypedText.h"
+
 #include <QDateTime>
 #include <QTextBoundaryFinder>
 
@@ -98,13 +100,7 @@ QList<UnifiedLogEntry> merge(const QList<ZplLogEntry>& zpl, const QStringList& a
 }
 
 QString searchQuery(const QString& searchText) {
-    qsizetype begin = 0, end = searchText.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(searchText[begin]))
-        ++begin;
-    while (end > begin && blank(searchText[end - 1]))
-        --end;
-    return searchText.mid(begin, end - begin).toLower();
+    return trimmedSpacesAndTabs(searchText).toLower();
 }
 
 QList<int> filteredRows(const QList<UnifiedLogEntry>& entries, const QString& searchText) {

@@ -1,10 +1,10 @@
 #include "Records.h"
 
 #include "AgentErrors.h"
+#include "InternetDateTime.h"
 
 #include <QCborValue>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace {
@@ -114,34 +114,6 @@ private:
 template <class T> void putOptional(QJsonObject& o, const char* key, const std::optional<T>& v) {
     if (v)
         o.insert(QLatin1String(key), *v);
-}
-
-// The internet date-time form: full date, "T", full time with an optional decimal fraction of the
-// seconds, and "Z" or a signed hours:minutes offset. Trying the form with the fraction first and then
-// without it, as one expression with an optional fraction, accepts exactly the same texts.
-std::optional<QDateTime> parseInternetDateTime(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})[Tt](\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:([Zz])|([+-])(\d{2}):(\d{2}))$)"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const auto num = [&m](int group) { return m.capturedView(group).toInt(); };
-    const QDate date(num(1), num(2), num(3));
-    const int millis =
-        m.capturedView(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
-    const QTime time(num(4), num(5), num(6), millis);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    int offset = 0;
-    if (m.capturedView(8).isEmpty()) {
-        if (num(10) > 23 || num(11) > 59)
-            return std::nullopt;
-        offset = (num(10) * 60 + num(11)) * 60 * (m.capturedView(9) == QLatin1String("-") ? -1 : 1);
-    }
-    const QDateTime at(date, time, QTimeZone(offset));
-    if (!at.isValid())
-        return std::nullopt;
-    return at.toUTC();
 }
 
 // Combines field hashes; an absent optional hashes differently from any present value.
@@ -282,7 +254,10 @@ OriginEntry OriginEntry::fromJson(const QJsonValue& v) {
     OriginEntry entry;
     entry.origin = r.text("origin");
     entry.source = r.text("source");
-    entry.approvedAt = parseInternetDateTime(r.text("approved_at")).value_or(distantPast());
+    const auto approvedAt =
+        parseInternetDateTime(r.text("approved_at"), InternetDateTimeForm::fractionOptional);
+    entry.approvedAt =
+        approvedAt ? QDateTime::fromMSecsSinceEpoch(*approvedAt, QTimeZone::utc()) : distantPast();
     return entry;
 }
 

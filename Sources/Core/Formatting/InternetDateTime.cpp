@@ -30,7 +30,8 @@ std::optional<qint64> parseInternetDateTime(QStringView s, InternetDateTimeForm 
     const int hour = asciiDigits(s, 11, 2), minute = asciiDigits(s, 14, 2), second = asciiDigits(s, 17, 2);
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    // QDate has no year 0, and every other field was checked to be digits above.
+    // A field that is not four or two digits reads as -1, which QDate refuses as a month or a day but
+    // takes as a year (1 BC): only years from 1 are written as four digits.
     const QDate date(year, month, day);
     if (year < 1 || !date.isValid())
         return std::nullopt;

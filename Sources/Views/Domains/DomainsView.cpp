@@ -7,6 +7,7 @@
 #include "StateStack.h"
 #include "Symbols.h"
 #include "TextLabels.h"
+#include "TypedText.h"
 #include "Widgets.h"
 
 #include <QEvent>
@@ -15,23 +16,6 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-namespace {
-
-// Only spaces (every Unicode space separator, such as the no-break space a pasted link brings along)
-// and tabs are trimmed: a line break is part of what the user typed or pasted, and the agent decides
-// whether it is acceptable.
-QString trimmedSpacesAndTabs(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 DomainsView::DomainsView(QWidget* parent)
     : QWidget(parent) {
@@ -149,7 +133,7 @@ void DomainsView::render() {
     if (m_field->text() != newOrigin)
         m_field->setText(newOrigin);
     m_addButton->setBusy(adding);
-    m_addButton->setEnabled(!adding && !trimmedSpacesAndTabs(newOrigin).isEmpty());
+    m_addButton->setEnabled(!adding && !trimmedUnicodeSpacesAndTabs(newOrigin).isEmpty());
     m_addError->setText(shownText(addError.value_or(QString())));
     m_addError->setVisible(addError.has_value());
 
@@ -215,7 +199,7 @@ QCoro::Task<> DomainsView::load() {
 
 QCoro::Task<> DomainsView::addOrigin() {
     // No other check or change: the agent's reply decides whether the text is an origin.
-    const QString origin = trimmedSpacesAndTabs(newOrigin);
+    const QString origin = trimmedUnicodeSpacesAndTabs(newOrigin);
     if (origin.isEmpty())
         co_return;
     QPointer<DomainsView> self(this);

@@ -5,6 +5,7 @@
 #include "ScanResultRow.h"
 #include "SheetParts.h"
 #include "Symbols.h"
+#include "TypedText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,16 +44,6 @@ protected:
 };
 
 } // namespace
-
-QString AddNetworkPrinterSheet::trimSpacesAndTabs(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 AddNetworkPrinterSheet::AddNetworkPrinterSheet(
     std::function<void(std::optional<NetworkPrinterDTO>)> onComplete, QWidget* parent)
@@ -188,7 +179,7 @@ QString AddNetworkPrinterSheet::host() const {
 void AddNetworkPrinterSheet::apply(const NetworkScanPrinter& result) {
     m_host->setText(result.host); // as the agent sent it
     m_port = result.port;
-    if (trimSpacesAndTabs(m_name->text()).isEmpty())
+    if (trimmedSpacesAndTabs(m_name->text()).isEmpty())
         m_name->setText(result.name.isEmpty() ? result.model : result.name);
     updateView();
 }
@@ -200,7 +191,7 @@ QCoro::Task<> AddNetworkPrinterSheet::scan() {
     m_scanError.reset();
     updateView();
 
-    const QString subnet = trimSpacesAndTabs(m_extraSubnet->text());
+    const QString subnet = trimmedSpacesAndTabs(m_extraSubnet->text());
     const QStringList extraSubnets = subnet.isEmpty() ? QStringList() : QStringList{subnet};
     const auto scanned =
         co_await SheetParts::attempt(AgentClient::shared().scanNetworkPrinters(extraSubnets));
@@ -225,8 +216,8 @@ QCoro::Task<> AddNetworkPrinterSheet::save() {
     m_saveError.reset();
     updateView();
 
-    const QString name = trimSpacesAndTabs(m_name->text());
-    const QString host = trimSpacesAndTabs(m_host->text());
+    const QString name = trimmedSpacesAndTabs(m_name->text());
+    const QString host = trimmedSpacesAndTabs(m_host->text());
     const qint64 port = m_port;
     const NetworkPrinterAddBody body{name.isEmpty() ? host : name, host, port};
     const auto reply = co_await SheetParts::attempt(AgentClient::shared().postJSON<NetworkPrintersResponse>(
@@ -279,5 +270,5 @@ void AddNetworkPrinterSheet::updateView() {
     SheetParts::show(m_portStepper, m_port, QString::number(m_port));
     SheetParts::showError(m_saveErrorLabel, m_saveError);
     m_add->setBusy(m_saving);
-    m_add->setEnabled(!m_saving && !trimSpacesAndTabs(m_host->text()).isEmpty());
+    m_add->setEnabled(!m_saving && !trimmedSpacesAndTabs(m_host->text()).isEmpty());
 }

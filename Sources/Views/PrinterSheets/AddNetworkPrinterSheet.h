@@ -30,9 +30,6 @@ public:
     const std::optional<QString>& scanError() const { return m_scanError; }
     const std::optional<QString>& saveError() const { return m_saveError; }
 
-    // Spaces and tabs only: a newline inside a pasted address is left for the agent to refuse.
-    static QString trimSpacesAndTabs(const QString& text);
-
 private:
     QCoro::Task<> scan();
     QCoro::Task<> save();

@@ -2,6 +2,7 @@
 
 #include "AgentText.h"
 #include "ButtonLineLayout.h"
+#include "Connection.h"
 #include "PrintersView.h"
 #include "QualityPresets.h"
 #include "Style.h"
@@ -18,17 +19,8 @@
 
 namespace {
 
-constexpr qint64 fallbackDpi = 203;
 // The calibration message takes at most this many lines at the end of the button line.
 constexpr int flashLines = 2;
-
-Tk::Color badgeColor(const QString& connection) {
-    if (connection == QLatin1String("network"))
-        return Tk::Color::Purple;
-    if (connection == QLatin1String("bluetooth"))
-        return Tk::Color::Indigo;
-    return Tk::Color::Blue;
-}
 
 template <class L> L* named(L* l, const char* name) {
     l->setObjectName(QLatin1String(name));
@@ -54,26 +46,12 @@ void setColor(QWidget* w, const QColor& c) {
 
 } // namespace
 
-QString PrinterListRow::connectionSymbol(const QString& connection) {
-    if (connection == QLatin1String("network"))
-        return QStringLiteral("network");
-    if (connection == QLatin1String("bluetooth"))
-        return QStringLiteral("dot.radiowaves.left.and.right");
-    return QStringLiteral("cable.connector");
-}
-
 QString PrinterListRow::offsetText(const OffsetResponse& offset, const DimsResponse* dims) {
-    if (offset.xDots == 0 && offset.yDots == 0)
-        return QStringLiteral("Print position: centred (no shift)");
-    const qint64 dpi = dims && dims->dpi > 0 ? dims->dpi : fallbackDpi;
-    return QStringLiteral("Print shifted: ") + formatOffset(offset.xDots, dpi, OffsetAxis::x) +
-           QStringLiteral(" · ") + formatOffset(offset.yDots, dpi, OffsetAxis::y);
+    return offsetLine(offset.xDots, offset.yDots, dims ? dims->dpi : 0);
 }
 
 QString PrinterListRow::qualityText(const QualityResponse& quality) {
-    return QStringLiteral("Print quality: Speed %1 ips · Darkness %2")
-        .arg(quality.speed)
-        .arg(quality.darkness);
+    return qualityLine(quality.speed, quality.darkness);
 }
 
 PrinterListRow::PrinterListRow(QWidget* parent)
@@ -254,7 +232,7 @@ void PrinterListRow::showIdentity(const PrinterDTO& printer) {
     m_icon->setFixedSize(28, 28); // the symbol centred in its frame
     setText(m_name, shownText(printer.name));
     setText(m_badge, shownText(connection).toUpper());
-    m_badge->setTint(Tk::color(badgeColor(connection)));
+    m_badge->setTint(Tk::color(connectionColor(connection)));
     const QString maker = shownText(printer.manufacturer.value_or(QString()));
     setText(m_maker, maker);
     Tk::setShown(m_maker, !maker.isEmpty());

@@ -49,7 +49,6 @@ public:
     const PrinterDTO& printer() const { return m_values.printer; }
 
     // The texts of the lines, also what the row shows.
-    static QString connectionSymbol(const QString& connection);
     static QString offsetText(const OffsetResponse& offset, const DimsResponse* dims);
     static QString qualityText(const QualityResponse& quality);
 

@@ -5,7 +5,7 @@
 #include "DemoRow.h"
 #include "DimsStore.h"
 #include "LazyList.h"
-#include "NumberText.h"
+#include "Lengths.h"
 #include "PreciseSleep.h"
 #include "PrinterRowLines.h"
 #include "StateStack.h"
@@ -20,12 +20,6 @@ namespace {
 constexpr std::chrono::milliseconds defaultSentDuration{2500};
 constexpr int maxPreferredWidth = 900;
 std::chrono::milliseconds sentDuration = defaultSentDuration;
-
-QString lengthPart(const QString& name, qint64 dots, qint64 divisor) {
-    const double inches = double(dots) / double(divisor);
-    return name + QLatin1Char(' ') + fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") +
-           fixedDecimals(inches * 25.4, 0) + QStringLiteral(" mm");
-}
 
 QStringList uidsOf(const QList<PrinterDTO>& printers) {
     QStringList uids;
@@ -290,13 +284,6 @@ QCoro::Task<> TestPrintsView::clearSentLater(QString id) {
 }
 
 QString TestPrintsView::testPrintsDimsSubtitle(const DimsResponse& dims) {
-    QStringList parts;
-    const qint64 divisor = dims.dpi > 0 ? dims.dpi : fallbackPrinterDpi;
-    if (dims.dpi > 0)
-        parts << QStringLiteral("%1 dpi").arg(dims.dpi);
-    if (dims.headWidthDots > 0)
-        parts << lengthPart(QStringLiteral("Print width"), dims.headWidthDots, divisor);
-    if (dims.labelLengthDots > 0)
-        parts << lengthPart(QStringLiteral("Label length"), dims.labelLengthDots, divisor);
-    return parts.join(QStringLiteral(" · "));
+    return geometryLine(dims.dpi, dims.headWidthDots, dims.labelLengthDots, QStringLiteral("Print width "),
+                        QStringLiteral("Label length "));
 }

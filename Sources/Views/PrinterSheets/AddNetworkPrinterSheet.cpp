@@ -90,23 +90,12 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
     auto* header = new QHBoxLayout;
     header->addWidget(Tk::label(QStringLiteral("Scan the network"), Tk::TextStyle::Headline));
     header->addStretch(1);
-    m_scanButton = new QPushButton(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")),
-                                   QStringLiteral("Scan"));
+    m_scanButton = new Tk::BusyButton(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")),
+                                      QStringLiteral("Scan"));
     m_scanButton->setObjectName(QStringLiteral("scanButton"));
-    m_scanButton->setAutoDefault(false);
-    // While scanning the button's label is a spinner and "Scanning…", laid over the empty button.
-    m_scanBusy = new QWidget(m_scanButton);
-    m_scanBusy->setObjectName(QStringLiteral("scanBusy"));
-    m_scanBusy->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* busy = new QHBoxLayout(m_scanBusy);
-    busy->setContentsMargins(10, 0, 10, 0);
-    busy->setSpacing(6);
-    busy->addWidget(new Tk::Spinner(m_scanBusy, 12));
-    busy->addWidget(Tk::label(QStringLiteral("Scanning…")));
-    m_scanBusy->hide();
-    auto* overlay = new QHBoxLayout(m_scanButton); // keeps the label centred over the button
-    overlay->setContentsMargins(0, 0, 0, 0);
-    overlay->addWidget(m_scanBusy, 0, Qt::AlignCenter);
+    // While scanning the button's label is a spinner and "Scanning…".
+    m_scanButton->setBusyText(QStringLiteral("Scanning…"));
+    m_scanButton->busyIndicator()->setObjectName(QStringLiteral("scanBusy"));
     connect(m_scanButton, &QPushButton::clicked, this, [this] {
         if (!m_scanning)
             scan();
@@ -273,15 +262,7 @@ void AddNetworkPrinterSheet::rebuildResults() {
 
 void AddNetworkPrinterSheet::updateView() {
     m_scanButton->setEnabled(!m_scanning);
-    m_scanBusy->setVisible(m_scanning);
-    if (m_scanning) {
-        m_scanButton->setText(QString());
-        m_scanButton->setIcon(QIcon());
-        m_scanButton->setMinimumWidth(m_scanBusy->sizeHint().width());
-    } else {
-        m_scanButton->setText(QStringLiteral("Scan"));
-        m_scanButton->setIcon(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")));
-    }
+    m_scanButton->setBusy(m_scanning);
     SheetParts::showError(m_scanErrorLabel, m_scanError);
     m_noResults->setVisible(m_scanShown && m_scanResults.isEmpty() && !m_scanning);
     m_resultsArea->setVisible(m_scanShown && !m_scanResults.isEmpty());

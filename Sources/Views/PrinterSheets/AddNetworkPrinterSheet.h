@@ -48,8 +48,7 @@ private:
     std::optional<QString> m_scanError;
     bool m_scanShown = false;
 
-    QPushButton* m_scanButton = nullptr;
-    QWidget* m_scanBusy = nullptr;
+    Tk::BusyButton* m_scanButton = nullptr;
     QLineEdit* m_extraSubnet = nullptr;
     QLabel* m_scanErrorLabel = nullptr;
     QLabel* m_noResults = nullptr;

@@ -130,6 +130,7 @@ private slots:
         AgentClient::setReplyLimitForTesting(0);
         AgentClient::setPoolLimitForTesting(0);
         AgentClient::setPoolIdleTimeForTesting(0ms);
+        AgentClient::setUnheardRoomForTesting(0);
     }
     // Whatever way a request ended, the client has let go of its reply.
     void cleanup() {
@@ -571,6 +572,36 @@ private slots:
         QTRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
         const qint64 sent = agent.read<qint64>([](AgentSim& s) { return s.streamedBytes(); });
         QVERIFY2(sent < cap + (64 << 20), qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
+    }
+
+    // Qt reads a 401 or 407 reply whole before the client sees even its headers, so the cap cannot
+    // hold it byte by byte; the client watches its own memory instead and ends such a request once
+    // more has come than the requests under way may hold, with the window's room beside.
+    void repliesQtHoldsBackAreCapped_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("401") << 401;
+        QTest::newRow("407") << 407;
+    }
+    void repliesQtHoldsBackAreCapped() {
+        QFETCH(int, status);
+        const qint64 cap = 1 << 20;
+        AgentClient::setReplyLimitForTesting(cap);
+        AgentClient::setUnheardRoomForTesting(32 << 20);
+        // Should the watch fail, the whole-duration bound still ends the request, early.
+        AgentClient::setTimeoutsForTesting(0ms, 1500ms, 0ms);
+        SimThread agent([&](AgentSim& s) {
+            SimFault fault{SimFault::Kind::HugeError};
+            fault.status = status;
+            fault.body = "no entry ";
+            fault.size = 64ll << 30;
+            s.setFault("/__info", fault);
+        });
+        AgentClient::setBaseForTesting(agent.baseUrl());
+        QCOMPARE(outcome([] { return done(client().get<InfoResponse>("/__info")); }),
+                 QStringLiteral("TransportError: The agent's reply is larger than 1 MB and was not read."));
+        QTRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
+        const qint64 sent = agent.read<qint64>([](AgentSim& s) { return s.streamedBytes(); });
+        QVERIFY2(sent < 512ll << 20, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
     }
 
     // A body ended by closing the connection is read whole.

@@ -175,6 +175,10 @@ void AgentClient::setPoolLimitForTesting(int managers) {
     shared().m_pool->setManagerLimit(managers > 0 ? managers : poolSize);
 }
 
+void AgentClient::setUnheardRoomForTesting(qint64 bytes) {
+    shared().m_pool->unheard().setRoomForTesting(bytes);
+}
+
 int AgentClient::requestsInFlight() const {
     return m_pool->exchanges();
 }

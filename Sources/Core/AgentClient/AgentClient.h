@@ -81,6 +81,9 @@ public:
     static void setPoolIdleTimeForTesting(std::chrono::milliseconds idle);
     // At most this many managers (0 restores poolSize), so that a test fills the pool with a few requests.
     static void setPoolLimitForTesting(int managers);
+    // The window's room beyond the cap per request while replies whose headers Qt holds back (401,
+    // 407) are read (0 restores 256 MB).
+    static void setUnheardRoomForTesting(qint64 bytes);
     // Requests under way, queued or sent; 0 once every reply has been released.
     int requestsInFlight() const;
 

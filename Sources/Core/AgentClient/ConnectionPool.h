@@ -6,6 +6,8 @@
 // thousands of replies at once. After a spell without requests it shrinks back to one manager, which
 // frees the others' threads and idle sockets.
 
+#include "UnheardReplies.h"
+
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
@@ -57,6 +59,8 @@ public:
     void exchangeStarted() { ++m_exchanges; }
     void exchangeEnded() { --m_exchanges; }
     int exchanges() const { return m_exchanges; }
+    // The requests sent whose headers have not arrived yet (see UnheardReplies).
+    UnheardReplies& unheard() { return m_unheard; }
 
     void setManagerLimit(int managers) { m_managerLimit = managers; }
     void setIdleTime(std::chrono::milliseconds idle) {
@@ -78,6 +82,7 @@ private:
     int m_managerLimit = maxManagers;
     std::chrono::milliseconds m_idleTime = defaultIdleTime;
     int m_exchanges = 0;
+    UnheardReplies m_unheard{[this] { return m_exchanges; }};
     bool m_grantPosted = false;
     QTimer m_expiry; // wakes at the earliest deadline of the queue
     QTimer m_idle;   // shrinks the pool after a spell without requests

@@ -29,6 +29,7 @@ Exchange::Exchange(ConnectionPool& pool, QObject* owner, Limits limits)
 }
 
 Exchange::~Exchange() {
+    m_pool.unheard().remove(this);
     QObject::disconnect(m_ownerWatch);
     m_pool.withdraw(&m_ticket);
     if (m_reply) {
@@ -77,12 +78,14 @@ void Exchange::start(QNetworkReply* reply) {
     m_deadlineTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(&*m_deadlineTimer, &QTimer::timeout, &m_pool, [this] { end(Stop::Deadline); });
     m_deadlineTimer->start(std::max<qint64>(0, m_deadline.remainingTime()));
+    m_pool.unheard().add(this, m_limits.replyBytes, [this] { end(Stop::TooLarge); });
 }
 
 void Exchange::end(Stop why) {
     if (m_finished || m_stop != Stop::None)
         return;
     m_stop = why;
+    m_pool.unheard().remove(this);
     QObject::disconnect(m_ownerWatch);
     if (m_deadlineTimer)
         m_deadlineTimer->stop();
@@ -103,8 +106,10 @@ void Exchange::end(Stop why) {
 
 void Exchange::onMetaData() {
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
+    if (status.isValid()) {
         m_status = status.toInt();
+        m_pool.unheard().remove(this); // from here on the body is read, and held, as it arrives
+    }
     if (keepsErrorBodyOnly())
         return; // however long it says it is, only the part the error shows is read
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -144,6 +149,7 @@ void Exchange::onFinished() {
     if (m_stop != Stop::None)
         return; // end() resumes the coroutine
     m_finished = true;
+    m_pool.unheard().remove(this);
     QObject::disconnect(m_ownerWatch);
     if (m_deadlineTimer)
         m_deadlineTimer->stop();

@@ -18,7 +18,8 @@ QString describe(qint64 dots, const QString& zero, const QString& positive, cons
     if (dots == 0)
         return zero;
     const quint64 magnitude = dots < 0 ? 0 - quint64(dots) : quint64(dots);
-    const unsigned __int128 fifths = (unsigned __int128)magnitude * 5; // tenths of a millimetre × 4
+    const unsigned __int128 fifths =
+        static_cast<unsigned __int128>(magnitude) * 5; // tenths of a millimetre × 4
     unsigned __int128 tenths = fifths / 4;
     const unsigned remainder = unsigned(fifths % 4);
     if (remainder > 2 || (remainder == 2 && (tenths & 1)))

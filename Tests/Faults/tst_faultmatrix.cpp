@@ -104,7 +104,7 @@ enum class Fault {
     NullMember,
     ExtraMember,
     TooLarge,
-    Slow,
+    Slow,      // the normal reply, held back until the screen has shown that it waits for it
     Endless,   // a body that never ends
     Unframed,  // the normal reply without a length, ended by closing the connection
     Drip,      // the normal reply a byte at a time, never silent for long
@@ -487,7 +487,7 @@ private slots:
             break;
         }
         case Fault::Slow:
-            sim->setFault(ti.path, {.kind = SimFault::Kind::Delay, .delay = 1500ms});
+            sim->setFault(ti.path, {.kind = SimFault::Kind::Hold});
             break;
         case Fault::Endless:
             AgentClient::setReplyLimitForTesting(64 * 1024);
@@ -521,11 +521,20 @@ private slots:
         ticker.start();
         w = open(target);
         QVERIFY(w);
+        const bool showsLoading =
+            target != Target::About && target != Target::Logs && target != Target::StatusAutostart;
+        if (fault == Fault::Slow) {
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                sim->heldCount() > 0 && ticksWhileWaiting > 0 && (busySeen || !showsLoading),
+                "the window did not turn, or showed no loading state, while it waited", 15000);
+            sim->clearFaults();
+            sim->releaseHeld();
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT(AgentClient::shared().requestsInFlight() == 0 && !busy(target, w), 15000);
         if (fault == Fault::NeverAnswered || fault == Fault::Slow) {
             QVERIFY2(ticksWhileWaiting > 0, "the event loop did not turn while the reply was awaited");
-            if (target != Target::About && target != Target::Logs && target != Target::StatusAutostart)
+            if (showsLoading)
                 QVERIFY2(busySeen, "no loading state was shown while the reply was awaited");
         }
 

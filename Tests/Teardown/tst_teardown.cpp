@@ -11,6 +11,7 @@
 #include "LabeledTextField.h"
 #include "LogsView.h"
 #include "OffsetSheet.h"
+#include "PreciseSleep.h"
 #include "PrinterRows.h"
 #include "PrintersView.h"
 #include "QualitySheet.h"
@@ -21,13 +22,13 @@
 #include "Widgets.h"
 
 #include <QAbstractButton>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -197,21 +198,31 @@ void printWritten(Fx& f, Close) {
     QTRY_COMPARE(f.sim.zplLog.last().zpl, zpl + zpl);
 }
 
-// Lets every timer of the given span fire: the tasks that outlive a screen sleep before they act,
-// and their wake-up after the screen is gone is part of what is tested here.
-void drain(std::chrono::milliseconds span) {
-    QDeadlineTimer deadline(span);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+// Nothing of the program is under way: no sleep, no request, no reply being read on a worker.
+bool idle() {
+    return preciseSleepsUnderWay() == 0 && AgentClient::shared().requestsInFlight() == 0 &&
+           QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
-// The Logs screen reloads every few milliseconds here; its loop must end with the screen.
-void refreshLoopEnded(Fx& f, Close) {
-    const int reads = f.sim.count(QStringLiteral("/__logs/*"));
-    drain(300ms);
-    QCOMPARE(f.sim.count(QStringLiteral("/__logs/*")), reads);
+// Waits until every task that outlived its screen has run to its end: the tasks sleep before they act,
+// and their wake-up after the screen is gone is part of what is tested here. Idle both before and after
+// a turn of the event loop, so that a wake-up already posted (a worker's result) is not missed.
+bool settled() {
+    return QTest::qWaitFor(
+        [] {
+            if (!idle())
+                return false;
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return idle();
+        },
+        10000);
+}
+
+// The Logs screen reloads every few milliseconds here; its loop must end with the screen. A loop still
+// running always has a sleep or a read under way.
+void refreshLoopEnded(Fx&, Close) {
+    QVERIFY2(settled(), "the refresh loop still runs");
 }
 
 struct Case {
@@ -445,7 +456,7 @@ private slots:
         c.outlives(f, close);
         if (QTest::currentTestFailed())
             return;
-        drain(300ms);
+        QVERIFY2(settled(), "a task that outlived its screen is still under way");
         QCOMPARE(f.sim.heldCount(), 0);
 
         f.app.reset();

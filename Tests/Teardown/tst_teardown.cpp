@@ -11,10 +11,10 @@
 #include "LabeledTextField.h"
 #include "LogsView.h"
 #include "OffsetSheet.h"
-#include "PreciseSleep.h"
 #include "PrinterRows.h"
 #include "PrintersView.h"
 #include "QualitySheet.h"
+#include "Settled.h"
 #include "StatusView.h"
 #include "TestPrintsView.h"
 #include "TestSupport.h"
@@ -28,7 +28,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -198,31 +197,10 @@ void printWritten(Fx& f, Close) {
     QTRY_COMPARE(f.sim.zplLog.last().zpl, zpl + zpl);
 }
 
-// Nothing of the program is under way: no sleep, no request, no reply being read on a worker.
-bool idle() {
-    return preciseSleepsUnderWay() == 0 && AgentClient::shared().requestsInFlight() == 0 &&
-           QThreadPool::globalInstance()->activeThreadCount() == 0;
-}
-
-// Waits until every task that outlived its screen has run to its end: the tasks sleep before they act,
-// and their wake-up after the screen is gone is part of what is tested here. Idle both before and after
-// a turn of the event loop, so that a wake-up already posted (a worker's result) is not missed.
-bool settled() {
-    return QTest::qWaitFor(
-        [] {
-            if (!idle())
-                return false;
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return idle();
-        },
-        10000);
-}
-
 // The Logs screen reloads every few milliseconds here; its loop must end with the screen. A loop still
 // running always has a sleep or a read under way.
 void refreshLoopEnded(Fx&, Close) {
-    QVERIFY2(settled(), "the refresh loop still runs");
+    QVERIFY2(TestSupport::settled(), "the refresh loop still runs");
 }
 
 struct Case {
@@ -456,7 +434,9 @@ private slots:
         c.outlives(f, close);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(settled(), "a task that outlived its screen is still under way");
+        // The tasks that outlived their screen sleep before they act: their wake-up after the screen is
+        // gone is part of what is tested here.
+        QVERIFY2(TestSupport::settled(), "a task that outlived its screen is still under way");
         QCOMPARE(f.sim.heldCount(), 0);
 
         f.app.reset();

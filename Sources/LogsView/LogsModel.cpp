@@ -29,24 +29,11 @@ const UnifiedLogEntry* LogsModel::entry(const QModelIndex& index) const {
     return &m_rows[index.row()];
 }
 
-QList<int> LogsModel::expandedRows() const {
-    QList<int> rows;
-    if (m_expandedIds.isEmpty())
-        return rows;
-    for (int row = 0; row < m_expanded.size(); ++row) {
-        if (m_expanded[row])
-            rows.append(row);
-    }
-    return rows;
-}
-
-int LogsModel::rowOf(const UnifiedLogEntry& wanted) const {
-    for (int row = 0; row < m_rows.size(); ++row) {
-        const UnifiedLogEntry& e = m_rows[row];
-        if (e.kind() == wanted.kind() && e.msecs() == wanted.msecs() && e.id() == wanted.id())
-            return row;
-    }
-    return -1;
+std::optional<UnifiedLogEntry> LogsModel::entryAt(const QModelIndex& index) {
+    const QVariant v = index.data(EntryRole);
+    if (v.metaType() != QMetaType::fromType<UnifiedLogEntry>())
+        return std::nullopt;
+    return *static_cast<const UnifiedLogEntry*>(v.constData());
 }
 
 int LogsModel::rowCount(const QModelIndex& parent) const {
@@ -70,6 +57,8 @@ QVariant LogsModel::data(const QModelIndex& index, int role) const {
         return bool(m_expanded[index.row()]);
     case PlainTextRole:
         return e->plainText();
+    case EntryRole:
+        return QVariant::fromValue(*e);
     default:
         return {};
     }
@@ -109,5 +98,6 @@ QHash<int, QByteArray> LogsModel::roleNames() const {
     names.insert(KindRole, "kind");
     names.insert(ExpandedRole, "expanded");
     names.insert(PlainTextRole, "plainText");
+    names.insert(EntryRole, "entry");
     return names;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 // The visible timeline as a list model, newest first. A reload or a search replaces every row (a
-// reset); what a row keeps across that — whether a ZPL packet is expanded — is held by entry id.
+// reset); what a row keeps across that — whether a ZPL packet is expanded — is held by entry id. The
+// list and its row delegate read everything through the roles below.
 
 #include "UnifiedLogEntry.h"
 
 #include <QAbstractListModel>
 #include <QSet>
+
+#include <optional>
 
 class LogsModel : public QAbstractListModel {
     Q_OBJECT
@@ -16,6 +19,7 @@ public:
         KindRole,                  // int(UnifiedLogEntry::Kind)
         ExpandedRole,              // bool; settable on ZPL rows
         PlainTextRole,             // the export line(s)
+        EntryRole,                 // the UnifiedLogEntry itself (one shared block: cheap to hand out)
     };
 
     explicit LogsModel(QObject* parent = nullptr);
@@ -24,12 +28,10 @@ public:
     // that leaves the list starts collapsed when it comes back.
     void setEntries(const QList<UnifiedLogEntry>& oldestFirst);
     const UnifiedLogEntry& entry(int row) const { return m_rows[row]; }
-    const UnifiedLogEntry* entry(const QModelIndex& index) const;
     bool isExpanded(int row) const { return m_expanded[row]; }
-    // Rows of the expanded packets, top to bottom.
-    QList<int> expandedRows() const;
-    // The row showing the same entry (same kind, time and id), or -1.
-    int rowOf(const UnifiedLogEntry& entry) const;
+
+    // The entry an index of any model with these roles shows (its EntryRole); nothing for one of no row.
+    static std::optional<UnifiedLogEntry> entryAt(const QModelIndex& index);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -38,6 +40,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    const UnifiedLogEntry* entry(const QModelIndex& index) const;
+
     QList<UnifiedLogEntry> m_rows; // newest first
     QList<bool> m_expanded;        // per row
     QSet<QString> m_expandedIds;

@@ -5,6 +5,7 @@
 #include "LogsModel.h"
 #include "PreciseSleep.h"
 #include "Seams.h"
+#include "StateStack.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "TimelineView.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,10 +57,10 @@ LogsView::LogsView(QWidget* parent)
     : QWidget(parent)
     , m_model(new LogsModel(this)) {
     setObjectName(QStringLiteral("logsView"));
-    QVBoxLayout* layout = Tk::screenLayout(this, 12);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildControls());
-    layout->addWidget(buildContent(), 1);
+    // The log reloads by itself: no refresh shortcut.
+    const Tk::ScreenFrame frame = Tk::screenFrame(this, 12, buildHeader());
+    frame.body->addWidget(buildControls());
+    buildContent(frame.states);
     updateList();
     updateChrome();
     refreshLoop();
@@ -123,23 +123,14 @@ QWidget* LogsView::buildControls() {
     return controls;
 }
 
-QWidget* LogsView::buildContent() {
-    m_content = new QStackedWidget;
-    m_content->setObjectName(QStringLiteral("logsContent"));
+void LogsView::buildContent(Tk::StateStack* states) {
+    m_states = states;
+    m_errorBox = states->addPage(new Tk::FailureBox(QStringLiteral("Couldn't load logs")));
+    m_errorBox->setObjectName(QStringLiteral("loadErrorBox"));
 
-    auto* errorPage = new QWidget;
-    auto* errorLayout = new QVBoxLayout(errorPage);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    Tk::GroupBox* box = Tk::failureBox(QStringLiteral("Couldn't load logs"), QString());
-    box->setObjectName(QStringLiteral("loadErrorBox"));
-    m_errorText = box->findChild<QLabel*>(QStringLiteral("errorText"));
-    errorLayout->addWidget(box);
-    errorLayout->addStretch(1);
-    m_content->addWidget(errorPage);
-
-    auto* listPage = new QWidget;
-    listPage->setObjectName(QStringLiteral("timelinePage"));
-    auto* listLayout = new QVBoxLayout(listPage);
+    m_timelinePage = new QWidget;
+    m_timelinePage->setObjectName(QStringLiteral("timelinePage"));
+    auto* listLayout = new QVBoxLayout(m_timelinePage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(4);
     auto* countRow = new QHBoxLayout;
@@ -158,10 +149,11 @@ QWidget* LogsView::buildContent() {
     countRow->addWidget(m_legend);
     listLayout->addLayout(countRow);
     m_timeline = new TimelineView;
-    m_timeline->setLogsModel(m_model);
+    m_timeline->setModel(m_model);
+    connect(m_timeline, &TimelineView::copyZplRequested, this,
+            [](const QString& zpl) { Tk::Seams::setPasteboardText(zpl); });
     listLayout->addWidget(m_timeline, 1);
-    m_content->addWidget(listPage);
-    return m_content;
+    states->addPage(m_timelinePage, Tk::StateStack::Fill::height);
 }
 
 QCoro::Task<> LogsView::refreshLoop() {
@@ -280,9 +272,9 @@ void LogsView::updateList() {
 }
 
 void LogsView::updateChrome() {
-    m_content->setCurrentIndex(m_loadError ? 0 : 1);
     if (m_loadError)
-        m_errorText->setText(shownText(*m_loadError));
+        m_errorBox->setMessage(*m_loadError);
+    m_states->setCurrent(m_loadError ? static_cast<QWidget*>(m_errorBox) : m_timelinePage);
     m_count->setText(
         m_visibleCount > 0
             ? QStringLiteral("Showing %1 of %2 entries").arg(m_visibleCount).arg(m_entries.size())

@@ -16,9 +16,12 @@ class LogsModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class TimelineView;
+namespace Tk {
+class FailureBox;
+class StateStack;
+} // namespace Tk
 
 class LogsView : public QWidget {
     Q_OBJECT
@@ -55,7 +58,7 @@ private:
     void updateChrome();
     QWidget* buildHeader();
     QWidget* buildControls();
-    QWidget* buildContent();
+    void buildContent(Tk::StateStack* states);
 
     // State of the screen.
     QList<UnifiedLogEntry> m_entries; // oldest first
@@ -74,8 +77,9 @@ private:
     QToolButton* m_refresh = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_save = nullptr;
-    QStackedWidget* m_content = nullptr;
-    QLabel* m_errorText = nullptr;
+    Tk::StateStack* m_states = nullptr;
+    Tk::FailureBox* m_errorBox = nullptr;
+    QWidget* m_timelinePage = nullptr;
     QLabel* m_count = nullptr;
     QWidget* m_legend = nullptr;
     TimelineView* m_timeline = nullptr;

@@ -3,9 +3,9 @@
 #include "LogsModel.h"
 #include "Style.h"
 #include "Symbols.h"
-#include "TimelineView.h"
 #include "Widgets.h"
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -192,13 +192,12 @@ int UnifiedRow::rowHeight(const UnifiedLogEntry& entry, bool expanded, int width
 }
 
 QSize UnifiedRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto* model = qobject_cast<const LogsModel*>(index.model());
-    const UnifiedLogEntry* entry = model ? model->entry(index) : nullptr;
+    const std::optional<UnifiedLogEntry> entry = LogsModel::entryAt(index);
     if (!entry)
         return {};
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const int width = view ? view->viewport()->width() : option.rect.width();
-    return {width, rowHeight(*entry, model->isExpanded(index.row()), width)};
+    return {width, rowHeight(*entry, index.data(LogsModel::ExpandedRole).toBool(), width)};
 }
 
 UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool expanded,
@@ -254,26 +253,17 @@ UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool exp
     return g;
 }
 
-bool UnifiedRow::messageHidden(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto* view = qobject_cast<const TimelineView*>(option.widget);
-    return view && view->hasMessageOverlay(index);
-}
-
 void UnifiedRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto* model = qobject_cast<const LogsModel*>(index.model());
-    const UnifiedLogEntry* entry = model ? model->entry(index) : nullptr;
+    const std::optional<UnifiedLogEntry> entry = LogsModel::entryAt(index);
     if (!entry)
         return;
     p->save();
     if (entry->isZpl())
-        zplRow(p, option, *entry, model->isExpanded(index.row()));
-    else if (!messageHidden(option, index))
+        zplRow(p, option, *entry, index.data(LogsModel::ExpandedRole).toBool());
+    else if (m_coveredMessage != index)
         agentRow(p, option, *entry);
-    else {
-        // The selectable overlay shows the message; paint the rest of the row.
-        QStyleOptionViewItem rest(option);
-        agentRow(p, rest, UnifiedLogEntry::agent(entry->msecs(), QString(), QString()));
-    }
+    else // the selectable message lies over the row: paint the rest of it
+        agentRow(p, option, UnifiedLogEntry::agent(entry->msecs(), QString(), QString()));
     p->restore();
 }
 
@@ -365,21 +355,21 @@ void UnifiedRow::agentRow(QPainter* p, const QStyleOptionViewItem& option,
         drawMessage(p, g.message, shown(entry.agentLine().message));
 }
 
-bool UnifiedRow::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+bool UnifiedRow::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                              const QModelIndex& index) {
     if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
         event->type() != QEvent::MouseButtonDblClick)
         return false;
-    const auto* logs = qobject_cast<const LogsModel*>(model);
-    const UnifiedLogEntry* entry = logs ? logs->entry(index) : nullptr;
+    const std::optional<UnifiedLogEntry> entry = LogsModel::entryAt(index);
     if (!entry || !entry->isZpl())
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const Geometry g = geometry(*entry, logs->isExpanded(index.row()), option.rect);
+    const bool expanded = index.data(LogsModel::ExpandedRole).toBool();
+    const Geometry g = geometry(*entry, expanded, option.rect);
     if (mouse->button() != Qt::LeftButton ||
         !g.chevron.adjusted(-4, -4, 4, 4).contains(mouse->position().toPoint()))
         return false;
     if (event->type() == QEvent::MouseButtonRelease)
-        model->setData(index, !logs->isExpanded(index.row()), LogsModel::ExpandedRole);
+        emit expandRequested(index, !expanded);
     return true; // the chevron is a button: no selection change on it
 }

@@ -4,13 +4,15 @@
 // delegate paints every row, so a timeline of 1,500 entries replaced every 3 s costs no widgets.
 // What must be selectable or clickable inside a row — an expanded packet's ZPL with its Copy ZPL
 // button, the message of the selected agent row — is a widget the TimelineView lays over the rect
-// this delegate computes for it.
+// this delegate computes for it. The delegate reads a row through the model's roles (the entry,
+// whether it is expanded) and reports a click on the chevron as a signal; it changes nothing itself.
 
 #include "UnifiedLogEntry.h"
 
 #include <QFont>
 #include <QHash>
 #include <QIcon>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -38,6 +40,10 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    // The row whose message a widget lies over (the selectable message of the current agent row): its
+    // message is left unpainted. An invalid index for none.
+    void setCoveredMessage(const QModelIndex& index) { m_coveredMessage = index; }
+
     // Where each element of a row lies in `rect` (the row's visual rect).
     Geometry geometry(const UnifiedLogEntry& entry, bool expanded, const QRect& rect) const;
     int rowHeight(const UnifiedLogEntry& entry, bool expanded, int width) const;
@@ -49,6 +55,10 @@ public:
     const QFont& caption2() const { return m_caption2; }
     // Height of the expanded block's line with "Truncated to 16 KB" and "Copy ZPL".
     static int blockHeaderHeight();
+
+signals:
+    // The chevron of a ZPL row was clicked: the row asks to be shown expanded or collapsed.
+    void expandRequested(const QModelIndex& index, bool expanded);
 
 private:
     void zplRow(QPainter* p, const QStyleOptionViewItem& option, const UnifiedLogEntry& entry,
@@ -63,7 +73,6 @@ private:
     int errorHeight(const QString& error, int width) const;
     int zplBlockHeight(const ZplLogEntry& z, int width) const;
     void drawMessage(QPainter* p, const QRect& r, const QString& message) const;
-    bool messageHidden(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     QFont m_monoCaption, m_monoCallout, m_caption, m_caption2;
     struct Metrics {
@@ -77,4 +86,5 @@ private:
     mutable QIcon m_chevronUp, m_chevronDown;
     mutable QColor m_chevronTint;
     mutable QHash<QString, int> m_advances; // natural width of one-line messages
+    QPersistentModelIndex m_coveredMessage;
 };

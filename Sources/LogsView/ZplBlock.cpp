@@ -1,6 +1,5 @@
 #include "ZplBlock.h"
 
-#include "Seams.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "UnifiedRow.h"
@@ -36,7 +35,7 @@ ZplBlock::ZplBlock(const ZplLogEntry& record, const QFont& monoCaption, QWidget*
     m_copy->setAutoRaise(true);
     Tk::applyFont(m_copy, Tk::TextStyle::Caption);
     m_copy->setFixedHeight(UnifiedRow::blockHeaderHeight());
-    connect(m_copy, &QToolButton::clicked, this, [this] { Tk::Seams::setPasteboardText(m_zpl); });
+    connect(m_copy, &QToolButton::clicked, this, [this] { emit copyRequested(m_zpl); });
     header->addWidget(m_copy);
     layout->addLayout(header);
 

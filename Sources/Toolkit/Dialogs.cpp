@@ -144,14 +144,10 @@ BusyButton* SheetFrame::addDefaultButton(const QString& text) {
     return m_default;
 }
 
-QWidget* SheetFrame::loadingRow(const QString& text) {
-    auto* row = new QWidget(this);
+ProgressRow* SheetFrame::loadingRow(const QString& text) {
+    auto* row = new ProgressRow(text, TextStyle::Callout, Color::Secondary, 16, this);
     row->setObjectName(QStringLiteral("loadingRow"));
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 24, 0, 24);
-    h->addWidget(new Spinner(row));
-    h->addWidget(label(text, TextStyle::Callout, Weight::Regular, Color::Secondary));
-    h->addStretch(1);
+    row->setContentsMargins(0, 24, 0, 24);
     return row;
 }
 

@@ -39,6 +39,11 @@ QVBoxLayout* screenLayout(QWidget* screen, int spacing) {
     return layout;
 }
 
+void setShown(QWidget* part, bool shown) {
+    if (part->isHidden() == shown)
+        part->setVisible(shown);
+}
+
 void addRefreshShortcut(QWidget* screen, std::function<void()> action) {
     QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Refresh);
     const QKeySequence ctrlR(Qt::CTRL | Qt::Key_R);

@@ -3,6 +3,7 @@
 #include "Widgets.h"
 
 #include "AgentText.h"
+#include "SelectableLine.h"
 #include "SerialPaint.h"
 #include "Symbols.h"
 
@@ -144,13 +145,16 @@ GroupBox::GroupBox(const QString& title, QWidget* parent)
     outer->addWidget(fillArea);
 }
 
-GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent) {
-    auto* box = new GroupBox(title, parent);
-    auto* text = wrapLabel(shownText(message), TextStyle::Callout, Weight::Regular, Color::Secondary);
-    text->setObjectName(QStringLiteral("errorText"));
-    makeSelectable(text);
-    box->content()->addWidget(text);
-    return box;
+FailureBox::FailureBox(const QString& title, const QString& message, QWidget* parent)
+    : GroupBox(title, parent)
+    , m_message(wrapLabel(shownText(message), TextStyle::Callout, Weight::Regular, Color::Secondary)) {
+    m_message->setObjectName(QStringLiteral("errorText"));
+    makeSelectableOnDemand(m_message);
+    content()->addWidget(m_message);
+}
+
+void FailureBox::setMessage(const QString& message) {
+    m_message->setText(shownText(message));
 }
 
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent) {
@@ -276,14 +280,49 @@ void Spinner::timerEvent(QTimerEvent* e) {
     update();
 }
 
+// --- ProgressRow ---
+
+ProgressRow::ProgressRow(const QString& text, TextStyle style, Color color, int spinnerSize, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new Spinner(this, spinnerSize));
+    if (!text.isEmpty()) {
+        m_label = Tk::label(text, style, Weight::Regular, color, this);
+        row->addWidget(m_label);
+    }
+    row->addStretch(1);
+}
+
 // --- BusyButton ---
 
+namespace {
+// Room left on each side of the busy label inside the button.
+constexpr int busyPadding = 10;
+} // namespace
+
 BusyButton::BusyButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent)
-    , m_text(text) {
+    : QPushButton(text, parent) {
     setAutoDefault(false);
-    m_spinner = new Spinner(this, 14);
-    m_spinner->hide();
+}
+
+BusyButton::BusyButton(const QIcon& icon, const QString& text, QWidget* parent)
+    : BusyButton(text, parent) {
+    setIcon(icon);
+}
+
+void BusyButton::setBusyText(const QString& text, int spinnerSize) {
+    delete m_indicator;
+    m_indicator = new ProgressRow(text, TextStyle::Body, Color::Primary, spinnerSize, this);
+    m_indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_indicator->setVisible(m_busy);
+    if (!layout()) {
+        auto* centre = new QHBoxLayout(this);
+        centre->setContentsMargins(0, 0, 0, 0);
+    }
+    layout()->addWidget(m_indicator);
+    layout()->setAlignment(m_indicator, Qt::AlignCenter);
 }
 
 void BusyButton::setBusy(bool busy) {
@@ -291,21 +330,19 @@ void BusyButton::setBusy(bool busy) {
         return;
     m_busy = busy;
     if (busy) {
-        // Keep the button's width so that the row does not jump while the spinner shows.
-        setMinimumWidth(sizeHint().width());
+        if (!m_indicator)
+            setBusyText(QString(), 14);
+        const int idleWidth = sizeHint().width();
         m_text = text();
+        m_icon = icon();
         setText(QString());
-        const QIcon keptIcon = icon();
-        setProperty("tkKeptIcon", keptIcon);
         setIcon(QIcon());
-        m_spinner->move((width() - m_spinner->sizeHint().width()) / 2,
-                        (height() - m_spinner->sizeHint().height()) / 2);
-        m_spinner->resize(m_spinner->sizeHint());
-        m_spinner->show();
+        setMinimumWidth(std::max(idleWidth, m_indicator->sizeHint().width() + 2 * busyPadding));
+        m_indicator->show();
     } else {
-        m_spinner->hide();
+        m_indicator->hide();
         setText(m_text);
-        setIcon(property("tkKeptIcon").value<QIcon>());
+        setIcon(m_icon);
         setMinimumWidth(0);
     }
 }

@@ -36,9 +36,19 @@ private:
 };
 
 // The Conventions' failure box: titled with what failed, the error in callout, secondary colour, wrapped
-// (anywhere inside a word wider than the box) and selectable. The message label is a WrapLabel named
-// "errorText"; a text set on it later goes through shownText() first, as for any label.
-GroupBox* failureBox(const QString& title, const QString& message, QWidget* parent = nullptr);
+// (anywhere inside a word wider than the box) and selectable (from its first click: the text document
+// of selectable text is built only then). The message label is a WrapLabel named "errorText".
+class FailureBox : public GroupBox {
+    Q_OBJECT
+public:
+    explicit FailureBox(const QString& title, const QString& message = QString(), QWidget* parent = nullptr);
+    // Shows the error as any agent text is shown: bounded, its direction marks visible.
+    void setMessage(const QString& message);
+    WrapLabel* messageLabel() const { return m_message; }
+
+private:
+    WrapLabel* m_message;
+};
 // The untitled empty box: a headline line and a callout line in secondary colour.
 GroupBox* emptyBox(const QString& headline, const QString& message, QWidget* parent = nullptr);
 
@@ -93,17 +103,38 @@ private:
     int m_timer = 0;
 };
 
-// A button whose label is a spinner while busy (the Add, Save and Revoke buttons).
+// A small spinner with a line of text beside it: what a screen, a sheet or a row shows while it waits
+// ("Enumerating printers…", "Checking status…"); without text, the spinner alone. Spacing 6, no margins
+// of its own; the text is plain, in the given style and colour, and never elided.
+class ProgressRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressRow(const QString& text, TextStyle style = TextStyle::Callout,
+                         Color color = Color::Secondary, int spinnerSize = 16, QWidget* parent = nullptr);
+    QLabel* label() const { return m_label; } // null without text
+
+private:
+    QLabel* m_label = nullptr;
+};
+
+// A button whose label is, while busy, a spinner (the Add, Save and Revoke buttons) or a spinner and a
+// text (setBusyText(): "Calibrating…", "Scanning…"), laid over the emptied button and centred in it.
+// The button keeps at least its idle width, so the row does not jump while it is busy.
 class BusyButton : public QPushButton {
     Q_OBJECT
 public:
     explicit BusyButton(const QString& text, QWidget* parent = nullptr);
+    explicit BusyButton(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
+    void setBusyText(const QString& text, int spinnerSize = 12);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    // What shows while busy; named by the owner when a test looks for it.
+    ProgressRow* busyIndicator() const { return m_indicator; }
 
 private:
-    Spinner* m_spinner;
+    ProgressRow* m_indicator = nullptr;
     QString m_text;
+    QIcon m_icon;
     bool m_busy = false;
 };
 
@@ -195,6 +226,10 @@ private:
     QPushButton* m_refresh = nullptr;
 };
 
+// Shows or hides a part. A part that is to show and was never hidden is left alone: showing it before its
+// window shows would polish it and lay it out at once, work the window's first show does again.
+void setShown(QWidget* part, bool shown);
+
 // The frame of a screen: a vertical stack padded 24, with the given spacing, top-leading.
 QVBoxLayout* screenLayout(QWidget* screen, int spacing);
 
@@ -254,7 +289,7 @@ public:
     QPushButton* addCancelButton(const QString& text = QStringLiteral("Cancel")); // objectName "cancelButton"
     BusyButton* addDefaultButton(const QString& text); // objectName "defaultButton"
     // A loading row: small spinner and text, padded 24 above and below.
-    QWidget* loadingRow(const QString& text);
+    ProgressRow* loadingRow(const QString& text);
 
 signals:
     void closed();

@@ -16,6 +16,8 @@ public:
         listen(QHostAddress::LocalHost, 0);
     }
     QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
+    // The first line of the last request whose head has arrived, as sent ("GET /path?query HTTP/1.1").
+    QByteArray requestLine() const { return m_requestLine; }
 
 protected:
     void incomingConnection(qintptr descriptor) override {
@@ -27,6 +29,7 @@ protected:
             if (!head.contains("\r\n\r\n") || socket->property("answered").toBool())
                 return;
             socket->setProperty("answered", true);
+            m_requestLine = head.left(head.indexOf("\r\n"));
             socket->write(m_response);
             if (m_closeAfter)
                 socket->disconnectFromHost();
@@ -36,4 +39,5 @@ protected:
 private:
     QByteArray m_response;
     bool m_closeAfter;
+    QByteArray m_requestLine;
 };

@@ -516,6 +516,24 @@ private slots:
         QCOMPARE(e->localizedDescription(), expected);
     }
 
+    // A query mark goes out only with query items: a scan without extra subnets asks the bare path.
+    void queryMarkOnlyWithItems_data() {
+        QTest::addColumn<QStringList>("subnets");
+        QTest::addColumn<QByteArray>("requestLine");
+        QTest::newRow("no subnets") << QStringList() << QByteArray("GET /__network-printers/scan HTTP/1.1");
+        QTest::newRow("one subnet") << QStringList{"10.1.0.0/24"}
+                                    << QByteArray(
+                                           "GET /__network-printers/scan?extra_subnets=10.1.0.0/24 HTTP/1.1");
+    }
+    void queryMarkOnlyWithItems() {
+        QFETCH(QStringList, subnets);
+        RawHttpServer raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 15\r\n\r\n"
+                          "{\"printers\":[]}");
+        AgentClient::setBaseForTesting(raw.baseUrl());
+        QVERIFY(run(client().scanNetworkPrinters(subnets)).printers.isEmpty());
+        QTEST(raw.requestLine(), "requestLine");
+    }
+
     void replyTooLargeFromTheStandIn() {
         AgentClient::setReplyLimitForTesting(64 * 1024);
         sim->zplLog = {SimZplEntry{"t", "ui", "p1", {}, 200000, QString(200000, 'Z'), {}, {}, {}, {}}};

@@ -630,6 +630,7 @@ void LogsViewTest::modelContract() {
         const QModelIndex index = view->model()->index(row);
         QCOMPARE(index.data(LogsModel::IdRole).toString(), view->model()->entry(row).id());
         QCOMPARE(index.data(LogsModel::PlainTextRole).toString(), view->model()->entry(row).plainText());
+        QCOMPARE(LogsModel::entryAt(index)->id(), view->model()->entry(row).id());
         // Agent rows have no expanded state.
         if (!view->model()->entry(row).isZpl())
             QVERIFY(!view->model()->setData(index, true, LogsModel::ExpandedRole));

@@ -124,11 +124,11 @@ QStringList readableTexts() {
 QStringList paintedRows(TimelineView* timeline) {
     TextRecorder device;
     QPainter painter(&device);
-    LogsModel* model = timeline->logsModel();
+    QAbstractItemModel* model = timeline->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         QStyleOptionViewItem option;
         option.initFrom(timeline->viewport());
-        const QModelIndex index = model->index(row);
+        const QModelIndex index = model->index(row, 0);
         option.rect = QRect(QPoint(0, 0), QSize(1800, 10));
         option.rect.setHeight(timeline->rowDelegate()->sizeHint(option, index).height());
         timeline->rowDelegate()->paint(&painter, option, index);
@@ -260,22 +260,28 @@ class TestMarkup : public QObject {
             f.show(std::make_unique<LogsView>());
             auto* view = static_cast<LogsView*>(f.screen.get());
             QTRY_COMPARE(view->entries().size(), 2);
-            // The packet expanded shows its ZPL; the agent row selected shows its message as a label.
+            // The packet expanded shows its ZPL; the agent row selected shows its message as a label
+            // (which the rows then leave unpainted: they are painted before).
             LogsModel* model = view->model();
+            int agentRow = -1;
             for (int row = 0; row < model->rowCount(); ++row) {
                 if (model->data(model->index(row), LogsModel::KindRole).toInt() ==
                     int(UnifiedLogEntry::Kind::Zpl))
                     model->setData(model->index(row), true, LogsModel::ExpandedRole);
                 else
-                    view->timeline()->setCurrentIndex(model->index(row));
+                    agentRow = row;
             }
-            QTRY_VERIFY(view->timeline()->messageOverlay());
             const QStringList painted = paintedRows(view->timeline());
             for (const QString& kind : {QStringLiteral("agent line"), QStringLiteral("packet uid"),
                                         QStringLiteral("origin"), QStringLiteral("packet error")})
                 QVERIFY2(painted.join(QLatin1Char('\n')).contains(marked(kind)), qPrintable(kind));
             // The source sits in a narrow column and is cut short, but literally.
             QVERIFY(painted.join(QLatin1Char('\n')).contains(QStringLiteral("<B>BOLD</B> SRC <IMG SRC=X>")));
+            view->timeline()->setCurrentIndex(model->index(agentRow));
+            QTRY_VERIFY(view->timeline()->messageOverlay());
+            QVERIFY(!paintedRows(view->timeline())
+                         .join(QLatin1Char('\n'))
+                         .contains(marked(QStringLiteral("agent line"))));
             *out = {marked(QStringLiteral("agent line")), z.zpl};
             return;
         }

@@ -1,3 +1,4 @@
+#include "NumberText.h"
 #include "OffsetSheet.h"
 #include "SheetFixture.h"
 
@@ -37,6 +38,34 @@ private slots:
         QTest::newRow("x most negative") << false << std::numeric_limits<qint64>::min()
                                          << QStringLiteral("9223372036854775808 dots left (about "
                                                            "1152921504606846976.0 mm)");
+        // Exact beyond what a double holds: (2^63 - 1) / 8 mm is 1152921504606846975.875.
+        QTest::newRow("x largest") << false << std::numeric_limits<qint64>::max()
+                                   << QStringLiteral("9223372036854775807 dots right (about "
+                                                     "1152921504606846975.9 mm)");
+        QTest::newRow("y one above the most negative")
+            << true << std::numeric_limits<qint64>::min() + 1
+            << QStringLiteral("9223372036854775807 dots up (about 1152921504606846975.9 mm)");
+        QTest::newRow("y 2^53 + 7") << true << (qint64(1) << 53) + 7
+                                    << QStringLiteral("9007199254740999 dots down (about "
+                                                      "1125899906842624.9 mm)");
+    }
+
+    // Wherever |d| × 0.125 is an exact double, the caption is what printf's "%.1f" makes of it.
+    void captionsRoundAsPrintf() {
+        QList<qint64> values;
+        for (qint64 d = -4096; d <= 4096; ++d)
+            values << d;
+        for (qint64 d = 0; d < 64; ++d)
+            values << (qint64(1) << 53) - d << -((qint64(1) << 53) - d);
+        for (qint64 dots : values) {
+            if (dots == 0)
+                continue;
+            const quint64 magnitude = dots < 0 ? 0 - quint64(dots) : quint64(dots);
+            const QString expected = QStringLiteral("%1 dots %2 (about %3 mm)")
+                                         .arg(QString::number(magnitude), dots > 0 ? "right" : "left",
+                                              fixedDecimals(double(magnitude) * 0.125, 1));
+            QCOMPARE(OffsetSheet::xDescription(dots), expected);
+        }
     }
     void captions() {
         QFETCH(bool, upDown);

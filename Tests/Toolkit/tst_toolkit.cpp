@@ -1,10 +1,13 @@
 #include "Seams.h"
+#include "StateStack.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,8 +66,8 @@ private slots:
         QLabel* l = label(QStringLiteral("<b>agent</b> name"));
         QCOMPARE(l->textFormat(), Qt::PlainText);
         delete l;
-        GroupBox* box =
-            failureBox(QStringLiteral("Couldn't load printers"), QStringLiteral("<i>refused</i>"));
+        auto* box =
+            new FailureBox(QStringLiteral("Couldn't load printers"), QStringLiteral("<i>refused</i>"));
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("errorText"))->textFormat(), Qt::PlainText);
         delete box;
     }
@@ -177,6 +180,87 @@ private slots:
         QTest::keyClick(f.sheet->findChild<QLineEdit*>(), Qt::Key_Return);
         QCOMPARE(saved.count(), 1);
         QVERIFY(!f.sheet.isNull()); // the owner decides whether a save ends the sheet
+    }
+
+    // Exactly one page shows; a page that does not fill sits under the screen's own parts at its own
+    // height, while a list takes the height that is left. The refresh shortcut reloads.
+    void screenFrameShowsOnePageAtATime() {
+        QWidget screen;
+        int reloads = 0;
+        const ScreenFrame frame =
+            screenFrame(&screen, 16, new ScreenHeader(QStringLiteral("Printers")), [&] { ++reloads; });
+        auto* intro = label(QStringLiteral("Label printers connected to this computer."));
+        frame.body->addWidget(intro);
+        auto* empty = frame.states->addPage(
+            emptyBox(QStringLiteral("No printers found."), QStringLiteral("Plug one in.")));
+        auto* failure = frame.states->addPage(new FailureBox(QStringLiteral("Couldn't load printers")));
+        auto* list = frame.states->addPage(new QListWidget, StateStack::Fill::height);
+        frame.states->setCurrent(empty);
+        screen.resize(600, 500);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        const auto shownPages = [&] {
+            QList<QWidget*> shown;
+            for (QWidget* page :
+                 {static_cast<QWidget*>(empty), static_cast<QWidget*>(failure), static_cast<QWidget*>(list)})
+                if (page->isVisible())
+                    shown << page;
+            return shown;
+        };
+        QCOMPARE(shownPages(), QList<QWidget*>{empty});
+        QCOMPARE(empty->y() + frame.states->y(), intro->geometry().bottom() + 1 + 16);
+        QCOMPARE(empty->height(), empty->heightForWidth(empty->width()));
+
+        failure->setMessage(QStringLiteral("Connection refused"));
+        frame.states->setCurrent(failure);
+        QCOMPARE(shownPages(), QList<QWidget*>{failure});
+        QCOMPARE(failure->messageLabel()->text(), QStringLiteral("Connection refused"));
+
+        frame.states->setCurrent(list);
+        QCOMPARE(shownPages(), QList<QWidget*>{list});
+        QTRY_COMPARE(frame.states->geometry().bottom(), screen.height() - 24 - 1);
+        QCOMPARE(list->height(), frame.states->height());
+
+        QTest::keyClick(&screen, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(reloads, 1);
+    }
+
+    // A busy button shows its spinner (and text) centred over the emptied button, keeps at least its idle
+    // width, and gets its own label and icon back.
+    void busyButtonKeepsItsPlaceAndLabel_data() {
+        QTest::addColumn<QString>("busyText");
+        QTest::newRow("spinner only") << QString();
+        QTest::newRow("spinner and text") << QStringLiteral("Scanning…");
+    }
+    void busyButtonKeepsItsPlaceAndLabel() {
+        QFETCH(QString, busyText);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* button = new BusyButton(symbol(QStringLiteral("plus")), QStringLiteral("Add"));
+        if (!busyText.isEmpty())
+            button->setBusyText(busyText);
+        row->addWidget(button);
+        row->addStretch();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int idleWidth = button->width();
+        const qint64 icon = button->icon().cacheKey();
+
+        button->setBusy(true);
+        ProgressRow* busy = button->busyIndicator();
+        QTRY_VERIFY(busy->isVisible() && button->width() >= idleWidth);
+        QVERIFY(button->text().isEmpty() && button->icon().isNull());
+        QVERIFY(button->width() >= busy->width());
+        QTRY_COMPARE(busy->geometry().center(), button->rect().center());
+        if (!busyText.isEmpty())
+            QCOMPARE(busy->label()->text(), busyText);
+
+        button->setBusy(false);
+        QVERIFY(!busy->isVisible());
+        QCOMPARE(button->text(), QStringLiteral("Add"));
+        QCOMPARE(button->icon().cacheKey(), icon);
+        QTRY_COMPARE(button->width(), idleWidth);
     }
 
     void confirmationDialogAnswers_data() {

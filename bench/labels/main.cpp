@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         body += QStringLiteral("printer refused the request ");
 
     const auto failureBox = [](QVBoxLayout* layout) {
-        Tk::GroupBox* box = Tk::failureBox(QStringLiteral("Couldn't load logs"), QString());
+        Tk::GroupBox* box = new Tk::FailureBox(QStringLiteral("Couldn't load logs"));
         layout->addWidget(box);
         return box->findChild<QLabel*>(QStringLiteral("errorText"));
     };

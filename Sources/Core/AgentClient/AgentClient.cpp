@@ -214,7 +214,7 @@ QUrl AgentClient::buildUrl(const Request& request) const {
     QUrl url = m_base;
     // Decoded mode: the whole path text is escaped as a path, so "?" travels as %3F and "/" separates.
     url.setPath(m_base.path() + request.path, QUrl::DecodedMode);
-    if (request.hasQuery && !request.query.isEmpty()) {
+    if (!request.query.isEmpty()) {
         QUrlQuery query;
         for (const auto& [name, value] : request.query)
             query.addQueryItem(name, value);
@@ -365,7 +365,6 @@ QCoro::Task<T> AgentClient::getWithQuery(QString path, QList<std::pair<QString, 
     Request r;
     r.path = std::move(path);
     r.query = std::move(query);
-    r.hasQuery = true;
     r.owner = owner;
     return sendForRecord<T>(std::move(r));
 }
@@ -407,7 +406,6 @@ QCoro::Task<QString> AgentClient::demoZPL(QString id, qint64 dpi, QObject* owner
     Request r;
     r.path = QStringLiteral("/__demos/") + id;
     r.query = {{QStringLiteral("dpi"), QString::number(dpi)}};
-    r.hasQuery = true;
     r.owner = owner;
     return sendForText(std::move(r));
 }

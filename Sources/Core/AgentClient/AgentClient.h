@@ -87,9 +87,8 @@ public:
     struct Request {
         QByteArray method = "GET";
         QString path;
-        QList<std::pair<QString, QString>> query; // only on the query path
-        bool hasQuery = false;
-        std::optional<QByteArray> jsonBody; // sets "Content-Type: application/json"
+        QList<std::pair<QString, QString>> query; // none: no "?" at all
+        std::optional<QByteArray> jsonBody;       // sets "Content-Type: application/json"
         bool diagnosticsTimeout = false;
         bool checkStatus = true;
         QObject* owner = nullptr; // its destruction aborts the request

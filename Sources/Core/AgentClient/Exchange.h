@@ -50,7 +50,6 @@ public:
 
     Wakeup& wakeup() { return m_wakeup; }
     Stop stop() const { return m_stop; }
-    bool queueExpired() const { return m_ticket.expired; }
 
     qint64 bodySize() const { return m_bodySize; }
     // The body in the pieces it arrived in (join them with joinBody()).

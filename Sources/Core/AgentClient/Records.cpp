@@ -1,10 +1,10 @@
 #include "Records.h"
 
 #include "AgentErrors.h"
+#include "InternetDateTime.h"
 
 #include <QCborValue>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace {
@@ -116,47 +116,11 @@ template <class T> void putOptional(QJsonObject& o, const char* key, const std::
         o.insert(QLatin1String(key), *v);
 }
 
-// The internet date-time form: full date, "T", full time with an optional decimal fraction of the
-// seconds, and "Z" or a signed hours:minutes offset. Trying the form with the fraction first and then
-// without it, as one expression with an optional fraction, accepts exactly the same texts.
-std::optional<QDateTime> parseInternetDateTime(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})[Tt](\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:([Zz])|([+-])(\d{2}):(\d{2}))$)"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const auto num = [&m](int group) { return m.capturedView(group).toInt(); };
-    const QDate date(num(1), num(2), num(3));
-    const int millis =
-        m.capturedView(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
-    const QTime time(num(4), num(5), num(6), millis);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    int offset = 0;
-    if (m.capturedView(8).isEmpty()) {
-        if (num(10) > 23 || num(11) > 59)
-            return std::nullopt;
-        offset = (num(10) * 60 + num(11)) * 60 * (m.capturedView(9) == QLatin1String("-") ? -1 : 1);
-    }
-    const QDateTime at(date, time, QTimeZone(offset));
-    if (!at.isValid())
-        return std::nullopt;
-    return at.toUTC();
+// An optional field's share of a record's hash: an absent value hashes apart from a present one, as
+// equality tells them apart.
+template <class T> size_t hashOf(const std::optional<T>& v) noexcept {
+    return v ? qHashMulti(1, *v) : 0;
 }
-
-// Combines field hashes; an absent optional hashes differently from any present value.
-struct Hasher {
-    size_t seed;
-    template <class T> Hasher& add(const T& v) {
-        seed = QtPrivate::QHashCombine{}(seed, qHash(v));
-        return *this;
-    }
-    template <class T> Hasher& add(const std::optional<T>& v) {
-        seed = QtPrivate::QHashCombine{}(seed, v ? qHash(*v) + 1 : 0);
-        return *this;
-    }
-    Hasher& add(bool v) { return add(int(v)); }
-};
 
 } // namespace
 
@@ -282,7 +246,10 @@ OriginEntry OriginEntry::fromJson(const QJsonValue& v) {
     OriginEntry entry;
     entry.origin = r.text("origin");
     entry.source = r.text("source");
-    entry.approvedAt = parseInternetDateTime(r.text("approved_at")).value_or(distantPast());
+    const auto approvedAt =
+        parseInternetDateTime(r.text("approved_at"), InternetDateTimeForm::fractionOptional);
+    entry.approvedAt =
+        approvedAt ? QDateTime::fromMSecsSinceEpoch(*approvedAt, QTimeZone::utc()) : distantPast();
     return entry;
 }
 
@@ -344,53 +311,36 @@ QJsonObject originBody(const QString& origin) {
 // ---- hashes, agreeing with the defaulted equality ----
 
 size_t qHash(const PrinterDTO& r, size_t seed) noexcept {
-    return Hasher{seed}
-        .add(r.deviceType)
-        .add(r.uid)
-        .add(r.name)
-        .add(r.connection)
-        .add(r.version)
-        .add(r.provider)
-        .add(r.manufacturer)
-        .seed;
+    return qHashMulti(seed, r.deviceType, r.uid, r.name, r.connection, hashOf(r.version), hashOf(r.provider),
+                      hashOf(r.manufacturer));
 }
 
 size_t qHash(const PrinterStatusResponse& r, size_t seed) noexcept {
-    return Hasher{seed}.add(r.ok).add(r.state).add(r.summary).add(r.errors).add(r.warnings).seed;
+    return qHashMulti(seed, r.ok, r.state, r.summary, hashOf(r.errors), hashOf(r.warnings));
 }
 
 size_t qHash(const ZplLogEntry& r, size_t seed) noexcept {
-    return Hasher{seed}
-        .add(r.ts)
-        .add(r.src)
-        .add(r.uid)
-        .add(r.origin)
-        .add(r.bytes)
-        .add(r.zpl)
-        .add(r.truncated)
-        .add(r.error)
-        .add(r.offsetX)
-        .add(r.offsetY)
-        .seed;
+    return qHashMulti(seed, r.ts, r.src, r.uid, hashOf(r.origin), r.bytes, r.zpl, hashOf(r.truncated),
+                      hashOf(r.error), hashOf(r.offsetX), hashOf(r.offsetY));
 }
 
 size_t qHash(const DemoItem& r, size_t seed) noexcept {
-    return Hasher{seed}.add(r.id).add(r.title).add(r.description).add(r.labelSize).seed;
+    return qHashMulti(seed, r.id, r.title, r.description, r.labelSize);
 }
 
 size_t qHash(const DimsResponse& r, size_t seed) noexcept {
-    return Hasher{seed}.add(r.dpi).add(r.headWidthDots).add(r.labelLengthDots).seed;
+    return qHashMulti(seed, r.dpi, r.headWidthDots, r.labelLengthDots);
 }
 
 // QDateTime hashes the point in time, as its equality compares it.
 size_t qHash(const OriginEntry& r, size_t seed) noexcept {
-    return Hasher{seed}.add(r.origin).add(r.approvedAt).add(r.source).seed;
+    return qHashMulti(seed, r.origin, r.approvedAt, r.source);
 }
 
 size_t qHash(const NetworkScanPrinter& r, size_t seed) noexcept {
-    return Hasher{seed}.add(r.name).add(r.host).add(r.port).add(r.model).add(r.firmware).add(r.source).seed;
+    return qHashMulti(seed, r.name, r.host, r.port, r.model, hashOf(r.firmware), r.source);
 }
 
 size_t qHash(const NetworkPrinterDTO& r, size_t seed) noexcept {
-    return Hasher{seed}.add(r.name).add(r.host).add(r.port).seed;
+    return qHashMulti(seed, r.name, r.host, r.port);
 }

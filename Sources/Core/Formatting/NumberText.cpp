@@ -10,3 +10,16 @@ QString fixedDecimals(double value, int decimals) {
         return QString::number(value, 'f', decimals);
     return QString::fromLatin1(buffer, end - buffer);
 }
+
+int asciiDigits(QStringView s, qsizetype pos, int count) {
+    if (pos < 0 || pos + count > s.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = pos; i < pos + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}

@@ -1,6 +1,6 @@
 #include "QualityPresets.h"
 
-#include "NumberText.h"
+#include "Lengths.h"
 
 const QList<QualityPreset>& qualityPresets() {
     static const QList<QualityPreset> presets = {
@@ -37,15 +37,22 @@ QString formatOffset(qint64 dots, qint64 dpi, OffsetAxis axis) {
         return QStringLiteral("centred");
     // Unsigned negation gives the true magnitude even for the most negative value.
     const quint64 magnitude = dots < 0 ? quint64(0) - quint64(dots) : quint64(dots);
-    // A missing or non-positive resolution falls back to the common 203 dpi instead of dividing by zero.
-    const double resolution = dpi > 0 ? double(dpi) : 203.0;
-    const double inches = double(magnitude) / resolution;
-    const double millimetres = inches * 25.4;
     QString direction;
     if (axis == OffsetAxis::x)
         direction = dots > 0 ? QStringLiteral("right") : QStringLiteral("left");
     else
         direction = dots > 0 ? QStringLiteral("down") : QStringLiteral("up");
-    return QStringLiteral("%1 dots %2 (%3\u2033 / %4 mm)")
-        .arg(QString::number(magnitude), direction, fixedDecimals(inches, 2), fixedDecimals(millimetres, 1));
+    return QStringLiteral("%1 dots %2 (%3)")
+        .arg(QString::number(magnitude), direction, inchesAndMillimetres(double(magnitude), dpi, 1));
+}
+
+QString offsetLine(qint64 xDots, qint64 yDots, qint64 dpi) {
+    if (xDots == 0 && yDots == 0)
+        return QStringLiteral("Print position: centred (no shift)");
+    return QStringLiteral("Print shifted: ") + formatOffset(xDots, dpi, OffsetAxis::x) +
+           QStringLiteral(" · ") + formatOffset(yDots, dpi, OffsetAxis::y);
+}
+
+QString qualityLine(qint64 speed, qint64 darkness) {
+    return QStringLiteral("Print quality: Speed %1 ips · Darkness %2").arg(speed).arg(darkness);
 }

@@ -42,7 +42,6 @@ AgentClient::Request logRequest(const QString& path, qsizetype limit) {
     AgentClient::Request r;
     r.path = path;
     r.query = {{QStringLiteral("limit"), QString::number(limit)}};
-    r.hasQuery = true;
     return r;
 }
 

@@ -1,5 +1,8 @@
 #include "Timeline.h"
 
+#include "NumberText.h"
+#include "TypedText.h"
+
 #include <QDateTime>
 #include <QTextBoundaryFinder>
 
@@ -51,10 +54,9 @@ std::optional<qint64> AgentLineFormatter::parse(QStringView s) const {
     if (s.size() != 26 || s[4] != u'/' || s[7] != u'/' || s[10] != u' ' || s[13] != u':' || s[16] != u':' ||
         s[19] != u'.')
         return std::nullopt;
-    using EntryTime::digits;
-    const int year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
-    const int hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
-    const int micros = digits(s, 20, 6);
+    const int year = asciiDigits(s, 0, 4), month = asciiDigits(s, 5, 2), day = asciiDigits(s, 8, 2);
+    const int hour = asciiDigits(s, 11, 2), minute = asciiDigits(s, 14, 2), second = asciiDigits(s, 17, 2);
+    const int micros = asciiDigits(s, 20, 6);
     if (year < 1 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
         second < 0 || second > 59 || micros < 0)
         return std::nullopt;
@@ -98,13 +100,7 @@ QList<UnifiedLogEntry> merge(const QList<ZplLogEntry>& zpl, const QStringList& a
 }
 
 QString searchQuery(const QString& searchText) {
-    qsizetype begin = 0, end = searchText.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(searchText[begin]))
-        ++begin;
-    while (end > begin && blank(searchText[end - 1]))
-        --end;
-    return searchText.mid(begin, end - begin).toLower();
+    return trimmedSpacesAndTabs(searchText).toLower();
 }
 
 QList<int> filteredRows(const QList<UnifiedLogEntry>& entries, const QString& searchText) {

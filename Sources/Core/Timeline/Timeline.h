@@ -16,7 +16,6 @@ class AgentLineFormatter {
 public:
     explicit AgentLineFormatter(QTimeZone zone = QTimeZone::systemTimeZone());
     std::optional<qint64> parse(QStringView stamp) const;
-    const QTimeZone& timeZone() const { return m_zone; }
 
 private:
     QTimeZone m_zone;

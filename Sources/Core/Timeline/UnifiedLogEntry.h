@@ -27,8 +27,6 @@ std::optional<qint64> parseIso8601(QStringView ts);
 QString exportStamp(qint64 msecs);
 // "HH:mm:ss" in the local time zone.
 QString timeOnly(qint64 msecs);
-// The value of `count` ASCII digits at `pos` (which must lie inside `s`); -1 when one is no digit.
-int digits(QStringView s, qsizetype pos, int count);
 // Seconds since 1970 as the shortest decimal that reads back as the same double, always with a
 // fraction ("1714564800.0", "1714564800.123").
 QString secondsText(qint64 msecs);

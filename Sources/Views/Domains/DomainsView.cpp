@@ -4,8 +4,10 @@
 #include "AgentText.h"
 #include "LazyList.h"
 #include "OriginRow.h"
+#include "StateStack.h"
 #include "Symbols.h"
 #include "TextLabels.h"
+#include "TypedText.h"
 #include "Widgets.h"
 
 #include <QEvent>
@@ -13,35 +15,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QShortcut>
-#include <QSpacerItem>
 #include <QVBoxLayout>
-
-namespace {
-
-// Only spaces (every Unicode space separator, such as the no-break space a pasted link brings along)
-// and tabs are trimmed: a line break is part of what the user typed or pasted, and the agent decides
-// whether it is acceptable.
-QString trimmedSpacesAndTabs(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && blank(text.at(begin)))
-        ++begin;
-    while (end > begin && blank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 DomainsView::DomainsView(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("domainsView"));
-    QVBoxLayout* layout = Tk::screenLayout(this, 16);
-
     m_header = new Tk::ScreenHeader(QStringLiteral("Approved sites"),
                                     QStringLiteral("Reload the approved sites"), this);
     connect(m_header->refreshButton(), &QPushButton::clicked, this, [this] { load(); });
-    layout->addWidget(m_header);
+    const Tk::ScreenFrame frame = Tk::screenFrame(this, 16, m_header, [this] { load(); });
 
     auto* intro =
         Tk::label(QStringLiteral("Websites that are allowed to print to your label printers. A site can be "
@@ -49,12 +31,10 @@ DomainsView::DomainsView(QWidget* parent)
                   Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Secondary, this);
     intro->setObjectName(QStringLiteral("introText"));
     intro->setWordWrap(true);
-    layout->addWidget(intro);
+    frame.body->addWidget(intro);
 
-    layout->addWidget(buildAddBar());
-    buildMainArea(layout);
-
-    Tk::addRefreshShortcut(this, [this] { load(); });
+    frame.body->addWidget(buildAddBar());
+    buildMainArea(frame.states);
     render();
     load();
 }
@@ -101,35 +81,26 @@ QWidget* DomainsView::buildAddBar() {
     return bar;
 }
 
-void DomainsView::buildMainArea(QVBoxLayout* layout) {
-    m_loadingRow = new QWidget(this);
+void DomainsView::buildMainArea(Tk::StateStack* states) {
+    m_states = states;
+    m_loadingRow = states->addPage(new Tk::ProgressRow(QStringLiteral("Loading…")));
     m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
-    auto* loadingLayout = new QHBoxLayout(m_loadingRow);
-    loadingLayout->setContentsMargins(0, 8, 0, 0);
-    loadingLayout->addWidget(new Tk::Spinner(m_loadingRow));
-    loadingLayout->addWidget(Tk::label(QStringLiteral("Loading…"), Tk::TextStyle::Callout,
-                                       Tk::Weight::Regular, Tk::Color::Secondary, m_loadingRow));
-    loadingLayout->addStretch();
-    layout->addWidget(m_loadingRow);
+    m_loadingRow->setContentsMargins(0, 8, 0, 0);
 
-    m_errorBox = Tk::failureBox(QStringLiteral("Couldn't load approved sites"), QString(), this);
+    m_errorBox = states->addPage(new Tk::FailureBox(QStringLiteral("Couldn't load approved sites")));
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorText = m_errorBox->findChild<QLabel*>(QStringLiteral("errorText"));
-    layout->addWidget(m_errorBox);
 
-    m_emptyBox = Tk::emptyBox(
+    m_emptyBox = states->addPage(Tk::emptyBox(
         QStringLiteral("No approved sites yet."),
         QStringLiteral(
             "When a website tries to print to your label printer, you'll see a prompt asking for "
             "permission. The sites you approve will show up here. You can also add one manually using "
-            "the box above."),
-        this);
+            "the box above.")));
     m_emptyBox->setObjectName(QStringLiteral("emptyBox"));
-    layout->addWidget(m_emptyBox);
 
     // The list sits in the same rounded box as the screen's other boxes, and scrolls inside it. Only the
     // rows in view exist, so a list of any length costs what a screenful costs.
-    m_list = new Tk::GroupBox(QString(), this);
+    m_list = new Tk::GroupBox(QString());
     m_list->setObjectName(QStringLiteral("originList"));
     m_list->setMinimumHeight(280);
     m_rows = new Tk::LazyList(
@@ -147,11 +118,7 @@ void DomainsView::buildMainArea(QVBoxLayout* layout) {
     m_rows->setFrameShape(QFrame::NoFrame);
     m_rows->viewport()->setAutoFillBackground(false); // the box's fill shows through
     m_list->content()->addWidget(m_rows);
-    layout->addWidget(m_list, 1);
-
-    // Keeps the other main-area pieces at the top; the list fills the height itself.
-    m_trailingSpace = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
-    layout->addSpacerItem(m_trailingSpace);
+    states->addPage(m_list, Tk::StateStack::Fill::height);
 }
 
 bool DomainsView::eventFilter(QObject* watched, QEvent* event) {
@@ -166,24 +133,20 @@ void DomainsView::render() {
     if (m_field->text() != newOrigin)
         m_field->setText(newOrigin);
     m_addButton->setBusy(adding);
-    m_addButton->setEnabled(!adding && !trimmedSpacesAndTabs(newOrigin).isEmpty());
+    m_addButton->setEnabled(!adding && !trimmedUnicodeSpacesAndTabs(newOrigin).isEmpty());
     m_addError->setText(shownText(addError.value_or(QString())));
     m_addError->setVisible(addError.has_value());
 
     // Exactly one piece of the main area shows; the first that applies wins.
-    const bool showLoading = loading && origins.isEmpty();
-    const bool showError = !showLoading && loadError.has_value();
-    const bool showEmpty = !showLoading && !showError && origins.isEmpty();
-    const bool showList = !showLoading && !showError && !showEmpty;
-    m_loadingRow->setVisible(showLoading);
-    if (m_errorText)
-        m_errorText->setText(shownText(loadError.value_or(QString())));
-    m_errorBox->setVisible(showError);
-    m_emptyBox->setVisible(showEmpty);
-    m_list->setVisible(showList);
-    m_trailingSpace->changeSize(0, 0, QSizePolicy::Minimum,
-                                showList ? QSizePolicy::Minimum : QSizePolicy::Expanding);
-    layout()->invalidate();
+    m_errorBox->setMessage(loadError.value_or(QString()));
+    if (loading && origins.isEmpty())
+        m_states->setCurrent(m_loadingRow);
+    else if (loadError)
+        m_states->setCurrent(m_errorBox);
+    else if (origins.isEmpty())
+        m_states->setCurrent(m_emptyBox);
+    else
+        m_states->setCurrent(m_list);
 
     if (origins != m_shownOrigins) {
         m_shownOrigins = origins;
@@ -236,7 +199,7 @@ QCoro::Task<> DomainsView::load() {
 
 QCoro::Task<> DomainsView::addOrigin() {
     // No other check or change: the agent's reply decides whether the text is an origin.
-    const QString origin = trimmedSpacesAndTabs(newOrigin);
+    const QString origin = trimmedUnicodeSpacesAndTabs(newOrigin);
     if (origin.isEmpty())
         co_return;
     QPointer<DomainsView> self(this);

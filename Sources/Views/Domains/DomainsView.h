@@ -14,16 +14,18 @@
 
 class QLabel;
 class QLineEdit;
-class QSpacerItem;
 class QVBoxLayout;
 class OriginRow;
 
 namespace Tk {
 class BusyButton;
 class ConfirmationDialog;
+class FailureBox;
 class GroupBox;
 class LazyList;
+class ProgressRow;
 class ScreenHeader;
+class StateStack;
 } // namespace Tk
 
 class DomainsView : public QWidget {
@@ -41,7 +43,7 @@ protected:
 
 private:
     QWidget* buildAddBar();
-    void buildMainArea(QVBoxLayout* layout);
+    void buildMainArea(Tk::StateStack* states);
     void askToRevoke(const OriginEntry& entry);
     void render();
 
@@ -61,13 +63,12 @@ private:
     QLineEdit* m_field;
     Tk::BusyButton* m_addButton;
     QLabel* m_addError;
-    QWidget* m_loadingRow;
-    Tk::GroupBox* m_errorBox;
-    QLabel* m_errorText;
+    Tk::StateStack* m_states;
+    Tk::ProgressRow* m_loadingRow;
+    Tk::FailureBox* m_errorBox;
     Tk::GroupBox* m_emptyBox;
     Tk::GroupBox* m_list;
     Tk::LazyList* m_rows;
-    QSpacerItem* m_trailingSpace;
     // What the list's rows are bound to: the list as last handed to it, and the revoke in flight.
     QList<OriginEntry> m_shownOrigins;
     std::optional<QString> m_shownRevoking;

@@ -5,6 +5,7 @@
 #include "ScanResultRow.h"
 #include "SheetParts.h"
 #include "Symbols.h"
+#include "TypedText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,16 +44,6 @@ protected:
 };
 
 } // namespace
-
-QString AddNetworkPrinterSheet::trimSpacesAndTabs(const QString& text) {
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 AddNetworkPrinterSheet::AddNetworkPrinterSheet(
     std::function<void(std::optional<NetworkPrinterDTO>)> onComplete, QWidget* parent)
@@ -99,23 +90,12 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
     auto* header = new QHBoxLayout;
     header->addWidget(Tk::label(QStringLiteral("Scan the network"), Tk::TextStyle::Headline));
     header->addStretch(1);
-    m_scanButton = new QPushButton(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")),
-                                   QStringLiteral("Scan"));
+    m_scanButton = new Tk::BusyButton(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")),
+                                      QStringLiteral("Scan"));
     m_scanButton->setObjectName(QStringLiteral("scanButton"));
-    m_scanButton->setAutoDefault(false);
-    // While scanning the button's label is a spinner and "Scanning…", laid over the empty button.
-    m_scanBusy = new QWidget(m_scanButton);
-    m_scanBusy->setObjectName(QStringLiteral("scanBusy"));
-    m_scanBusy->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* busy = new QHBoxLayout(m_scanBusy);
-    busy->setContentsMargins(10, 0, 10, 0);
-    busy->setSpacing(6);
-    busy->addWidget(new Tk::Spinner(m_scanBusy, 12));
-    busy->addWidget(Tk::label(QStringLiteral("Scanning…")));
-    m_scanBusy->hide();
-    auto* overlay = new QHBoxLayout(m_scanButton); // keeps the label centred over the button
-    overlay->setContentsMargins(0, 0, 0, 0);
-    overlay->addWidget(m_scanBusy, 0, Qt::AlignCenter);
+    // While scanning the button's label is a spinner and "Scanning…".
+    m_scanButton->setBusyText(QStringLiteral("Scanning…"));
+    m_scanButton->busyIndicator()->setObjectName(QStringLiteral("scanBusy"));
     connect(m_scanButton, &QPushButton::clicked, this, [this] {
         if (!m_scanning)
             scan();
@@ -199,7 +179,7 @@ QString AddNetworkPrinterSheet::host() const {
 void AddNetworkPrinterSheet::apply(const NetworkScanPrinter& result) {
     m_host->setText(result.host); // as the agent sent it
     m_port = result.port;
-    if (trimSpacesAndTabs(m_name->text()).isEmpty())
+    if (trimmedSpacesAndTabs(m_name->text()).isEmpty())
         m_name->setText(result.name.isEmpty() ? result.model : result.name);
     updateView();
 }
@@ -211,7 +191,7 @@ QCoro::Task<> AddNetworkPrinterSheet::scan() {
     m_scanError.reset();
     updateView();
 
-    const QString subnet = trimSpacesAndTabs(m_extraSubnet->text());
+    const QString subnet = trimmedSpacesAndTabs(m_extraSubnet->text());
     const QStringList extraSubnets = subnet.isEmpty() ? QStringList() : QStringList{subnet};
     const auto scanned =
         co_await SheetParts::attempt(AgentClient::shared().scanNetworkPrinters(extraSubnets));
@@ -236,8 +216,8 @@ QCoro::Task<> AddNetworkPrinterSheet::save() {
     m_saveError.reset();
     updateView();
 
-    const QString name = trimSpacesAndTabs(m_name->text());
-    const QString host = trimSpacesAndTabs(m_host->text());
+    const QString name = trimmedSpacesAndTabs(m_name->text());
+    const QString host = trimmedSpacesAndTabs(m_host->text());
     const qint64 port = m_port;
     const NetworkPrinterAddBody body{name.isEmpty() ? host : name, host, port};
     const auto reply = co_await SheetParts::attempt(AgentClient::shared().postJSON<NetworkPrintersResponse>(
@@ -282,15 +262,7 @@ void AddNetworkPrinterSheet::rebuildResults() {
 
 void AddNetworkPrinterSheet::updateView() {
     m_scanButton->setEnabled(!m_scanning);
-    m_scanBusy->setVisible(m_scanning);
-    if (m_scanning) {
-        m_scanButton->setText(QString());
-        m_scanButton->setIcon(QIcon());
-        m_scanButton->setMinimumWidth(m_scanBusy->sizeHint().width());
-    } else {
-        m_scanButton->setText(QStringLiteral("Scan"));
-        m_scanButton->setIcon(Tk::symbol(QStringLiteral("antenna.radiowaves.left.and.right")));
-    }
+    m_scanButton->setBusy(m_scanning);
     SheetParts::showError(m_scanErrorLabel, m_scanError);
     m_noResults->setVisible(m_scanShown && m_scanResults.isEmpty() && !m_scanning);
     m_resultsArea->setVisible(m_scanShown && !m_scanResults.isEmpty());
@@ -298,5 +270,5 @@ void AddNetworkPrinterSheet::updateView() {
     SheetParts::show(m_portStepper, m_port, QString::number(m_port));
     SheetParts::showError(m_saveErrorLabel, m_saveError);
     m_add->setBusy(m_saving);
-    m_add->setEnabled(!m_saving && !trimSpacesAndTabs(m_host->text()).isEmpty());
+    m_add->setEnabled(!m_saving && !trimmedSpacesAndTabs(m_host->text()).isEmpty());
 }

@@ -30,9 +30,6 @@ public:
     const std::optional<QString>& scanError() const { return m_scanError; }
     const std::optional<QString>& saveError() const { return m_saveError; }
 
-    // Spaces and tabs only: a newline inside a pasted address is left for the agent to refuse.
-    static QString trimSpacesAndTabs(const QString& text);
-
 private:
     QCoro::Task<> scan();
     QCoro::Task<> save();
@@ -51,8 +48,7 @@ private:
     std::optional<QString> m_scanError;
     bool m_scanShown = false;
 
-    QPushButton* m_scanButton = nullptr;
-    QWidget* m_scanBusy = nullptr;
+    Tk::BusyButton* m_scanButton = nullptr;
     QLineEdit* m_extraSubnet = nullptr;
     QLabel* m_scanErrorLabel = nullptr;
     QLabel* m_noResults = nullptr;

@@ -110,7 +110,6 @@ DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     body()->setSpacing(12);
 
     m_loadingRow = loadingRow(QStringLiteral("Asking the printer for status info…"));
-    m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
     body()->addWidget(m_loadingRow);
 
     m_errorLabel = SheetParts::errorLine(QStringLiteral("loadError"), Tk::TextStyle::Body);

@@ -9,21 +9,17 @@ namespace {
 
 constexpr int minDots = -200, maxDots = 200;
 
-// "<n> dots <direction> (about <mm> mm)" at 8 dots per millimetre. The millimetres are rounded as
-// printf's "%.1f" rounds the exact value (ties to even: 2 dots are "0.2"), in integers so that no
-// locale and no binary fraction can change the text.
+// "<n> dots <direction> (about <mm> mm)" at 8 dots per millimetre, whatever the printer's resolution.
+// The millimetres are rounded as printf's "%.1f" rounds the exact value, in integers so that no locale,
+// no binary fraction and no magnitude up to 2^63 can change the text: a whole number of eighths of a
+// millimetre has its tenths from this table, ties (2/8 and 6/8) going to the even digit.
 QString describe(qint64 dots, const QString& zero, const QString& positive, const QString& negative) {
     if (dots == 0)
         return zero;
     const quint64 magnitude = dots < 0 ? 0 - quint64(dots) : quint64(dots);
-    const unsigned __int128 fifths =
-        static_cast<unsigned __int128>(magnitude) * 5; // tenths of a millimetre × 4
-    unsigned __int128 tenths = fifths / 4;
-    const unsigned remainder = unsigned(fifths % 4);
-    if (remainder > 2 || (remainder == 2 && (tenths & 1)))
-        ++tenths;
+    static constexpr char tenthsOfEighths[8] = {'0', '1', '2', '4', '5', '6', '8', '9'};
     const QString mm =
-        QString::number(quint64(tenths / 10)) + QLatin1Char('.') + QString::number(quint64(tenths % 10));
+        QString::number(magnitude / 8) + QLatin1Char('.') + QLatin1Char(tenthsOfEighths[magnitude % 8]);
     return QStringLiteral("%1 dots %2 (about %3 mm)")
         .arg(QString::number(magnitude), dots > 0 ? positive : negative, mm);
 }

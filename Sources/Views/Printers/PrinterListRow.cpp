@@ -2,6 +2,7 @@
 
 #include "AgentText.h"
 #include "ButtonLineLayout.h"
+#include "Connection.h"
 #include "PrintersView.h"
 #include "QualityPresets.h"
 #include "Style.h"
@@ -18,17 +19,8 @@
 
 namespace {
 
-constexpr qint64 fallbackDpi = 203;
 // The calibration message takes at most this many lines at the end of the button line.
 constexpr int flashLines = 2;
-
-Tk::Color badgeColor(const QString& connection) {
-    if (connection == QLatin1String("network"))
-        return Tk::Color::Purple;
-    if (connection == QLatin1String("bluetooth"))
-        return Tk::Color::Indigo;
-    return Tk::Color::Blue;
-}
 
 template <class L> L* named(L* l, const char* name) {
     l->setObjectName(QLatin1String(name));
@@ -40,11 +32,6 @@ QHBoxLayout* hstack(QWidget* host, int spacing) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(spacing);
     return l;
-}
-
-void setShown(QWidget* w, bool shown) {
-    if (w->isHidden() == shown)
-        w->setVisible(shown);
 }
 
 void setText(QLabel* l, const QString& text) {
@@ -59,26 +46,12 @@ void setColor(QWidget* w, const QColor& c) {
 
 } // namespace
 
-QString PrinterListRow::connectionSymbol(const QString& connection) {
-    if (connection == QLatin1String("network"))
-        return QStringLiteral("network");
-    if (connection == QLatin1String("bluetooth"))
-        return QStringLiteral("dot.radiowaves.left.and.right");
-    return QStringLiteral("cable.connector");
-}
-
 QString PrinterListRow::offsetText(const OffsetResponse& offset, const DimsResponse* dims) {
-    if (offset.xDots == 0 && offset.yDots == 0)
-        return QStringLiteral("Print position: centred (no shift)");
-    const qint64 dpi = dims && dims->dpi > 0 ? dims->dpi : fallbackDpi;
-    return QStringLiteral("Print shifted: ") + formatOffset(offset.xDots, dpi, OffsetAxis::x) +
-           QStringLiteral(" · ") + formatOffset(offset.yDots, dpi, OffsetAxis::y);
+    return offsetLine(offset.xDots, offset.yDots, dims ? dims->dpi : 0);
 }
 
 QString PrinterListRow::qualityText(const QualityResponse& quality) {
-    return QStringLiteral("Print quality: Speed %1 ips · Darkness %2")
-        .arg(quality.speed)
-        .arg(quality.darkness);
+    return qualityLine(quality.speed, quality.darkness);
 }
 
 PrinterListRow::PrinterListRow(QWidget* parent)
@@ -138,13 +111,9 @@ QWidget* PrinterListRow::buildInfo() {
     m_statusLine->hide();
     text->addWidget(m_statusLine);
 
-    m_checkingLine = new QWidget;
+    m_checkingLine = new Tk::ProgressRow(QStringLiteral("Checking status…"), Tk::TextStyle::Footnote,
+                                         Tk::Color::Secondary, 12);
     m_checkingLine->setObjectName(QStringLiteral("checkingStatus"));
-    auto* checkingRow = hstack(m_checkingLine, 6);
-    checkingRow->addWidget(new Tk::Spinner(nullptr, 12));
-    checkingRow->addWidget(Tk::label(QStringLiteral("Checking status…"), Tk::TextStyle::Footnote,
-                                     Tk::Weight::Regular, Tk::Color::Secondary));
-    checkingRow->addStretch();
     m_checkingLine->hide();
     text->addWidget(m_checkingLine);
 
@@ -200,7 +169,7 @@ QWidget* PrinterListRow::buildButtons() {
     row->setContentsMargins(40, 0, 0, 0);
 
     const auto add = [&](const QString& text, const char* name, auto signal) {
-        auto* b = new QPushButton(text);
+        auto* b = new Tk::BusyButton(text);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, signal] { emit(this->*signal)(m_values.printer); });
@@ -213,16 +182,9 @@ QWidget* PrinterListRow::buildButtons() {
     m_calibrate = add(QStringLiteral("Calibrate"), "calibrateButton", &PrinterListRow::calibrateRequested);
     m_calibrate->setToolTip(QStringLiteral(
         "Calibrate the printer. It will feed a few blank labels so it can learn the label size and gap."));
-    // While this printer calibrates the label is a spinner and "Calibrating…", laid over the button.
-    m_calibrateBusy = new QWidget;
-    m_calibrateBusy->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* overlay = hstack(m_calibrate, 0);
-    overlay->addWidget(m_calibrateBusy, 0, Qt::AlignCenter);
-    auto* busyRow = hstack(m_calibrateBusy, 4);
-    busyRow->addWidget(new Tk::Spinner(nullptr, 12));
-    m_calibrateLabel = named(Tk::label(QStringLiteral("Calibrating…")), "calibrateLabel");
-    busyRow->addWidget(m_calibrateLabel);
-    m_calibrateBusy->hide();
+    // While this printer calibrates the label is a spinner and "Calibrating…".
+    m_calibrate->setBusyText(QStringLiteral("Calibrating…"));
+    m_calibrate->busyIndicator()->label()->setObjectName(QStringLiteral("calibrateLabel"));
 
     m_remove = new QToolButton;
     m_remove->setObjectName(QStringLiteral("removeButton"));
@@ -252,7 +214,7 @@ void PrinterListRow::bind(const PrinterRowValues& values) {
         setObjectName(QStringLiteral("printerRow:") + values.printer.uid);
     }
     if (first || values.separator != m_values.separator)
-        setShown(m_separator, values.separator);
+        Tk::setShown(m_separator, values.separator);
     if (first || values.status != m_values.status || values.loading != m_values.loading)
         showStatus(values);
     if (first || values.dims != m_values.dims || values.offset != m_values.offset ||
@@ -270,17 +232,17 @@ void PrinterListRow::showIdentity(const PrinterDTO& printer) {
     m_icon->setFixedSize(28, 28); // the symbol centred in its frame
     setText(m_name, shownText(printer.name));
     setText(m_badge, shownText(connection).toUpper());
-    m_badge->setTint(Tk::color(badgeColor(connection)));
+    m_badge->setTint(Tk::color(connectionColor(connection)));
     const QString maker = shownText(printer.manufacturer.value_or(QString()));
     setText(m_maker, maker);
-    setShown(m_maker, !maker.isEmpty());
+    Tk::setShown(m_maker, !maker.isEmpty());
     setText(m_uid, shownText(printer.uid));
-    setShown(m_remove, connection == QLatin1String("network"));
+    Tk::setShown(m_remove, connection == QLatin1String("network"));
 }
 
 void PrinterListRow::showStatus(const PrinterRowValues& v) {
-    setShown(m_statusLine, v.status.has_value());
-    setShown(m_checkingLine, !v.status && v.loading);
+    Tk::setShown(m_statusLine, v.status.has_value());
+    Tk::setShown(m_checkingLine, !v.status && v.loading);
     if (!v.status)
         return;
     const QString symbol = PrintersView::statusIcon(v.status->state);
@@ -306,19 +268,19 @@ void PrinterListRow::showSettings(const PrinterRowValues& v) {
         setColor(m_dims, Tk::color(Tk::Color::Secondary));
     }
 
-    setShown(m_offset, v.offset.has_value());
+    Tk::setShown(m_offset, v.offset.has_value());
     if (v.offset) {
         setText(m_offset, offsetText(*v.offset, dims));
         const bool centred = v.offset->xDots == 0 && v.offset->yDots == 0;
         setColor(m_offset, Tk::color(centred ? Tk::Color::Tertiary : Tk::Color::Secondary));
     }
 
-    setShown(m_quality, v.quality.has_value());
+    Tk::setShown(m_quality, v.quality.has_value());
     if (v.quality)
         setText(m_quality, qualityText(*v.quality));
     const std::optional<QString> preset =
         v.quality ? matchingPreset(v.quality->speed, v.quality->darkness) : std::nullopt;
-    setShown(m_qualityPill, preset.has_value());
+    Tk::setShown(m_qualityPill, preset.has_value());
     if (preset) {
         setText(m_qualityPill, *preset + QStringLiteral(" preset"));
         m_qualityPill->setTint(Tk::color(presetColor(*preset)));
@@ -327,20 +289,9 @@ void PrinterListRow::showSettings(const PrinterRowValues& v) {
 
 void PrinterListRow::showCalibration(const PrinterRowValues& v) {
     m_calibrate->setEnabled(v.calibrateEnabled);
-    if (v.calibrating == m_calibrateBusy->isHidden()) {
-        if (v.calibrating) {
-            // The button keeps its frame and shows the spinner and "Calibrating…" instead of its text.
-            m_calibrate->setText(QString());
-            m_calibrate->setMinimumWidth(m_calibrateBusy->sizeHint().width() + 20);
-            m_calibrateBusy->show();
-        } else {
-            m_calibrateBusy->hide();
-            m_calibrate->setMinimumWidth(0);
-            m_calibrate->setText(QStringLiteral("Calibrate"));
-        }
-    }
+    m_calibrate->setBusy(v.calibrating);
 
-    setShown(m_flash, v.flash.has_value());
+    Tk::setShown(m_flash, v.flash.has_value());
     if (v.flash) {
         setText(m_flash, shownText(v.flash->message));
         setColor(m_flash, Tk::color(v.flash->ok ? Tk::Color::Green : Tk::Color::Red));

@@ -11,9 +11,9 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
 class QToolButton;
 namespace Tk {
+class BusyButton;
 class ElidedLabel;
 class Pill;
 class WrapLabel;
@@ -49,7 +49,6 @@ public:
     const PrinterDTO& printer() const { return m_values.printer; }
 
     // The texts of the lines, also what the row shows.
-    static QString connectionSymbol(const QString& connection);
     static QString offsetText(const OffsetResponse& offset, const DimsResponse* dims);
     static QString qualityText(const QualityResponse& quality);
 
@@ -86,9 +85,7 @@ private:
     Tk::WrapLabel* m_dims = nullptr;
     Tk::WrapLabel* m_offset = nullptr;
     Tk::WrapLabel* m_quality = nullptr;
-    QPushButton* m_calibrate = nullptr;
-    QWidget* m_calibrateBusy = nullptr;
-    QLabel* m_calibrateLabel = nullptr;
+    Tk::BusyButton* m_calibrate = nullptr;
     QToolButton* m_remove = nullptr;
     Tk::WrapLabel* m_flash = nullptr;
 };

@@ -2,9 +2,8 @@
 
 #include "PrintersView.h"
 
-#include "NumberText.h"
-
-#include <QStringList>
+#include "Connection.h"
+#include "Lengths.h"
 
 QList<PrintersView::Transport> PrintersView::allTransports() {
     return {Transport::usb, Transport::network, Transport::bluetooth};
@@ -43,15 +42,7 @@ QString PrintersView::transportLabel(Transport t) {
 }
 
 QString PrintersView::transportSymbol(Transport t) {
-    switch (t) {
-    case Transport::usb:
-        return QStringLiteral("cable.connector");
-    case Transport::network:
-        return QStringLiteral("network");
-    case Transport::bluetooth:
-        return QStringLiteral("dot.radiowaves.left.and.right");
-    }
-    return QString();
+    return connectionSymbol(rawValue(t));
 }
 
 QString PrintersView::statusIcon(const QString& state) {
@@ -77,18 +68,6 @@ Tk::Color PrintersView::statusColor(const QString& state) {
 }
 
 QString PrintersView::dimsDescription(const DimsResponse& dims) {
-    const double dpi = dims.dpi >= 1 ? double(dims.dpi) : 203.0;
-    const auto length = [dpi](qint64 dots) {
-        const double inches = double(dots) / dpi;
-        return fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") + fixedDecimals(inches * 25.4, 0) +
-               QStringLiteral(" mm");
-    };
-    QStringList parts;
-    if (dims.dpi >= 1)
-        parts << QString::number(dims.dpi) + QStringLiteral(" dpi");
-    if (dims.headWidthDots >= 1)
-        parts << QStringLiteral("Max print width: ") + length(dims.headWidthDots);
-    if (dims.labelLengthDots >= 1)
-        parts << QStringLiteral("Label length: ") + length(dims.labelLengthDots);
-    return parts.join(QStringLiteral(" · "));
+    return geometryLine(dims.dpi, dims.headWidthDots, dims.labelLengthDots,
+                        QStringLiteral("Max print width: "), QStringLiteral("Label length: "));
 }

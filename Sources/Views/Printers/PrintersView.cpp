@@ -4,13 +4,13 @@
 #include "AgentText.h"
 #include "LazyList.h"
 #include "PrinterListRow.h"
+#include "StateStack.h"
 #include "Style.h"
 #include "TaskGroup.h"
 #include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -32,9 +32,14 @@ PrintersView::PrintersView(DimsStore* store, QWidget* parent)
     : QWidget(parent)
     , m_dimsStore(store) {
     setObjectName(QStringLiteral("printersView"));
-    auto* root = Tk::screenLayout(this, 16);
-    buildHeader(root);
-    buildContent(root);
+    auto* header =
+        new Tk::ScreenHeader(QStringLiteral("Printers"),
+                             QStringLiteral("Look for new printers and read fresh settings from each one"));
+    m_refreshButton = header->refreshButton();
+    connect(m_refreshButton, &QPushButton::clicked, this, [this] { fullRefresh(); });
+    const Tk::ScreenFrame frame = Tk::screenFrame(this, 16, header, [this] { load(); });
+    buildTransports(frame.body);
+    buildContent(frame.states);
 
     // A store for one printer redraws that printer's rows only.
     if (store) {
@@ -42,7 +47,6 @@ PrintersView::PrintersView(DimsStore* store, QWidget* parent)
         connect(store, &DimsStore::offsetByUIDChanged, this, &PrintersView::refreshRows);
         connect(store, &DimsStore::qualityByUIDChanged, this, &PrintersView::refreshRows);
     }
-    Tk::addRefreshShortcut(this, [this] { load(); });
 
     updateContent();
     load();
@@ -50,19 +54,12 @@ PrintersView::PrintersView(DimsStore* store, QWidget* parent)
 
 PrintersView::~PrintersView() = default;
 
-void PrintersView::buildHeader(QVBoxLayout* root) {
-    auto* header =
-        new Tk::ScreenHeader(QStringLiteral("Printers"),
-                             QStringLiteral("Look for new printers and read fresh settings from each one"));
-    m_refreshButton = header->refreshButton();
-    connect(m_refreshButton, &QPushButton::clicked, this, [this] { fullRefresh(); });
-    root->addWidget(header);
-
+void PrintersView::buildTransports(QVBoxLayout* body) {
     auto* intro = Tk::wrapLabel(
         QStringLiteral("Label printers connected to this Mac, plus any network printers you've added."),
         Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Secondary);
     intro->setObjectName(QStringLiteral("introLabel"));
-    root->addWidget(intro);
+    body->addWidget(intro);
 
     m_picker = new Tk::SegmentedPicker;
     m_picker->setObjectName(QStringLiteral("transportPicker"));
@@ -72,13 +69,13 @@ void PrintersView::buildHeader(QVBoxLayout* root) {
     m_picker->setCurrentIndex(static_cast<int>(m_transport));
     connect(m_picker, &Tk::SegmentedPicker::currentIndexChanged, this,
             [this](int index) { setTransport(allTransports().value(index, Transport::usb)); });
-    root->addWidget(m_picker, 0, Qt::AlignLeft);
+    body->addWidget(m_picker, 0, Qt::AlignLeft);
 
     for (Transport t : allTransports()) {
         QWidget* panel = buildTransportPanel(t);
         panel->setVisible(t == m_transport);
         m_transportPanels.append(panel);
-        root->addWidget(panel);
+        body->addWidget(panel);
     }
 
     auto* dividerHost = new QWidget;
@@ -88,26 +85,19 @@ void PrintersView::buildHeader(QVBoxLayout* root) {
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     dividerLayout->addWidget(divider);
-    root->addWidget(dividerHost);
+    body->addWidget(dividerHost);
 }
 
-void PrintersView::buildContent(QVBoxLayout* root) {
-    m_enumerating = new QWidget;
+void PrintersView::buildContent(Tk::StateStack* states) {
+    m_states = states;
+    m_enumerating = states->addPage(new Tk::ProgressRow(QStringLiteral("Enumerating printers…"),
+                                                        Tk::TextStyle::Callout, Tk::Color::Primary, 14));
     m_enumerating->setObjectName(QStringLiteral("enumeratingIndicator"));
-    auto* enumRow = new QHBoxLayout(m_enumerating);
-    enumRow->setContentsMargins(0, 8, 0, 0);
-    enumRow->setSpacing(6);
-    enumRow->addWidget(new Tk::Spinner(nullptr, 14));
-    auto* enumText = Tk::label(QStringLiteral("Enumerating printers…"), Tk::TextStyle::Callout);
-    enumText->setObjectName(QStringLiteral("enumeratingLabel"));
-    enumRow->addWidget(enumText);
-    enumRow->addStretch();
-    root->addWidget(m_enumerating);
+    m_enumerating->setContentsMargins(0, 8, 0, 0);
+    m_enumerating->label()->setObjectName(QStringLiteral("enumeratingLabel"));
 
-    m_errorBox = Tk::failureBox(QStringLiteral("Couldn't load printers"), QString());
+    m_errorBox = states->addPage(new Tk::FailureBox(QStringLiteral("Couldn't load printers")));
     m_errorBox->setObjectName(QStringLiteral("loadErrorBox"));
-    m_errorText = m_errorBox->findChild<QLabel*>(QStringLiteral("errorText"));
-    root->addWidget(m_errorBox);
 
     m_listSection = new QWidget;
     m_listSection->setObjectName(QStringLiteral("printerListSection"));
@@ -132,27 +122,25 @@ void PrintersView::buildContent(QVBoxLayout* root) {
     m_list->setFrameShape(QFrame::StyledPanel);
     m_list->setPadding(QMargins(12, 6, 12, 6));
     section->addWidget(m_list, 1);
-    root->addWidget(m_listSection, 1);
+    states->addPage(m_listSection, Tk::StateStack::Fill::height);
 
-    m_emptyBox = Tk::emptyBox(
+    m_emptyBox = states->addPage(Tk::emptyBox(
         QStringLiteral("No printers found."),
         QStringLiteral("Plug a label printer into a USB port and click Refresh, or switch to the "
-                       "Network or Bluetooth tab above to add one of those."));
+                       "Network or Bluetooth tab above to add one of those.")));
     m_emptyBox->setObjectName(QStringLiteral("emptyBox"));
-    root->addWidget(m_emptyBox);
-    root->addStretch();
 }
 
 // The content shows the first that applies: enumerating, the failure, the list, the empty box.
 void PrintersView::updateContent() {
-    const bool enumerating = m_loading && m_printers.isEmpty();
-    const bool failed = !enumerating && m_loadError.has_value();
-    const bool listed = !enumerating && !failed && !m_printers.isEmpty();
-    const bool empty = !enumerating && !failed && !listed;
-    m_enumerating->setVisible(enumerating);
-    m_errorBox->setVisible(failed);
-    m_listSection->setVisible(listed);
-    m_emptyBox->setVisible(empty);
+    if (m_loading && m_printers.isEmpty())
+        m_states->setCurrent(m_enumerating);
+    else if (m_loadError)
+        m_states->setCurrent(m_errorBox);
+    else if (!m_printers.isEmpty())
+        m_states->setCurrent(m_listSection);
+    else
+        m_states->setCurrent(m_emptyBox);
 }
 
 // Loads may overlap (the refresh shortcut during a Refresh, a reload after a removal): the flag
@@ -193,8 +181,7 @@ void PrintersView::setLoadError(std::optional<QString> error) {
     if (error == m_loadError)
         return;
     m_loadError = std::move(error);
-    if (m_errorText)
-        m_errorText->setText(shownText(m_loadError.value_or(QString())));
+    m_errorBox->setMessage(m_loadError.value_or(QString()));
     updateContent();
 }
 

@@ -21,10 +21,13 @@ class QLabel;
 class QVBoxLayout;
 class QPushButton;
 namespace Tk {
+class FailureBox;
 class GroupBox;
 class LazyList;
+class ProgressRow;
 class SegmentedPicker;
 class SheetFrame;
+class StateStack;
 } // namespace Tk
 struct PrinterRowValues;
 
@@ -94,9 +97,9 @@ public:
                                                std::chrono::milliseconds reread);
 
 private:
-    void buildHeader(QVBoxLayout* root);
+    void buildTransports(QVBoxLayout* body);
     QWidget* buildTransportPanel(Transport t);
-    void buildContent(QVBoxLayout* root);
+    void buildContent(Tk::StateStack* states);
 
     void beginLoading();
     void endLoading();
@@ -141,9 +144,9 @@ private:
     QPushButton* m_refreshButton = nullptr;
     Tk::SegmentedPicker* m_picker = nullptr;
     QList<QWidget*> m_transportPanels;
-    QWidget* m_enumerating = nullptr;
-    Tk::GroupBox* m_errorBox = nullptr;
-    QLabel* m_errorText = nullptr;
+    Tk::StateStack* m_states = nullptr;
+    Tk::ProgressRow* m_enumerating = nullptr;
+    Tk::FailureBox* m_errorBox = nullptr;
     QWidget* m_listSection = nullptr;
     Tk::LazyList* m_list = nullptr; // builds only the rows in view
     Tk::GroupBox* m_emptyBox = nullptr;

@@ -3,6 +3,7 @@
 #include "AgentClient.h"
 #include "AgentText.h"
 #include "SelectableLine.h"
+#include "StateStack.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "Widgets.h"
@@ -40,13 +41,6 @@ QWidget* section(const QString& title, const QString& subtitle, QWidget* boxCont
     return w;
 }
 
-// Shows or hides a part. A part that is to show and was never hidden is left alone: showing it before the
-// screen itself shows would polish it and lay it out at once, work the screen's first show does again.
-void setShown(QWidget* part, bool shown) {
-    if (part->isHidden() == shown)
-        part->setVisible(shown);
-}
-
 // The line height of title 3 text, the size of the connection icon: scaled from the body font's, which
 // the window has loaded anyway, since measuring title 3 itself would load a font for this alone.
 int title3LineHeight() {
@@ -78,15 +72,14 @@ StatusView::StatusView(QWidget* parent)
     // Placed while still empty: placing a full widget measures every piece of it at once, a pass the
     // first show makes again anyway.
     scroll->setWidget(content);
-    QVBoxLayout* stack = Tk::screenLayout(content, 18);
-    auto* title = Tk::label(QStringLiteral("Status"), Tk::TextStyle::LargeTitle, Tk::Weight::Bold);
-    title->setObjectName(QStringLiteral("screenTitle"));
-    stack->addWidget(title);
-    stack->addWidget(autostartSection());
-    stack->addWidget(agentSection());
-    stack->addWidget(connectionSection());
+    const Tk::ScreenFrame frame =
+        Tk::screenFrame(content, 18, new Tk::ScreenHeader(QStringLiteral("Status")), [this] { load(); });
+    frame.body->addWidget(autostartSection());
+    frame.body->addWidget(agentSection());
+    frame.body->addWidget(connectionSection());
 
-    m_details = new Tk::DisclosureGroup(QStringLiteral("More details"));
+    m_states = frame.states;
+    m_details = m_states->addPage(new Tk::DisclosureGroup(QStringLiteral("More details")));
     m_details->setObjectName(QStringLiteral("moreDetails"));
     m_details->setContentsMargins(0, 4, 0, 0);
     Tk::applyFont(m_details, Tk::TextStyle::Callout);
@@ -95,23 +88,12 @@ StatusView::StatusView(QWidget* parent)
     m_details->content()->addWidget(m_identity);
     connect(m_details, &Tk::DisclosureGroup::expandedChanged, this,
             [this](bool open) { m_moreDetails = open; });
-    stack->addWidget(m_details);
 
-    m_errorGroup = new Tk::GroupBox(QStringLiteral("Can't talk to the printer service"));
-    m_errorGroup->setObjectName(QStringLiteral("errorBox"));
-    m_errorGroup->content()->addWidget(errorBox(QString()));
-    stack->addWidget(m_errorGroup);
-
-    m_connecting = new QWidget;
+    m_errorGroup = m_states->addPage(errorBox());
+    m_connecting = m_states->addPage(new Tk::ProgressRow(QStringLiteral("Connecting to agent\u2026"),
+                                                         Tk::TextStyle::Callout, Tk::Color::Primary));
     m_connecting->setObjectName(QStringLiteral("connectingRow"));
-    auto* connectingRow = new QHBoxLayout(m_connecting);
-    connectingRow->setContentsMargins(0, 0, 0, 0);
-    connectingRow->addWidget(new Tk::Spinner(m_connecting));
-    connectingRow->addWidget(Tk::label(QStringLiteral("Connecting to agent\u2026"), Tk::TextStyle::Callout));
-    connectingRow->addStretch(1);
-    stack->addWidget(m_connecting);
 
-    Tk::addRefreshShortcut(this, [this] { load(); });
     render();
     load();
 }
@@ -205,23 +187,18 @@ Tk::SelectableLine* StatusView::row(QGridLayout* grid, const QString& label, con
     return text;
 }
 
-QWidget* StatusView::errorBox(const QString& message) {
-    auto* w = new QWidget;
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
-    // Wrapped at words, and anywhere inside a word wider than the box.
-    m_errorText = Tk::wrapLabel(message, Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    Tk::makeSelectableOnDemand(m_errorText);
+// The failure box, with a hint under the error where to look for the agent.
+Tk::FailureBox* StatusView::errorBox() {
+    auto* box = new Tk::FailureBox(QStringLiteral("Can't talk to the printer service"));
+    box->setObjectName(QStringLiteral("errorBox"));
+    box->content()->setSpacing(6);
     auto* hint =
         Tk::wrapLabel(QStringLiteral("Check that the Velmora Browser icon is showing in your menu bar "
                                      "(top-right of the screen)."),
                       Tk::TextStyle::Footnote, Tk::Weight::Regular, Tk::Color::Secondary);
     hint->setObjectName(QStringLiteral("errorHint"));
-    v->addWidget(m_errorText);
-    v->addWidget(hint);
-    return w;
+    box->content()->addWidget(hint);
+    return box;
 }
 
 void StatusView::render() {
@@ -230,8 +207,8 @@ void StatusView::render() {
     m_autostartCaption->setText(unsupported ? unsupportedCaption : managedCaption);
     m_switch->setChecked(enabledState);
     m_switch->setEnabled(!unsupported && !m_autostart.isEmpty());
-    setShown(m_switch, !m_autostartToggling);
-    setShown(m_spinner, m_autostartToggling);
+    Tk::setShown(m_switch, !m_autostartToggling);
+    Tk::setShown(m_spinner, m_autostartToggling);
 
     // Agent texts are shown bounded and with their direction marks made visible.
     m_version->setText(m_info ? shownText(m_info->agentVersion) : QStringLiteral("\u2014"));
@@ -263,10 +240,13 @@ void StatusView::render() {
         m_machineId->setText(shownText(i.machineId));
     }
     m_details->setExpanded(m_moreDetails);
-    setShown(m_details, m_info.has_value());
-    m_errorText->setText(shownText(m_loadError.value_or(QString())));
-    setShown(m_errorGroup, !m_info && m_loadError);
-    setShown(m_connecting, !m_info && !m_loadError);
+    m_errorGroup->setMessage(m_loadError.value_or(QString()));
+    if (m_info)
+        m_states->setCurrent(m_details);
+    else if (m_loadError)
+        m_states->setCurrent(m_errorGroup);
+    else
+        m_states->setCurrent(m_connecting);
 }
 
 QCoro::Task<> StatusView::load() {

@@ -15,11 +15,12 @@ class QLabel;
 class QVBoxLayout;
 namespace Tk {
 class DisclosureGroup;
-class GroupBox;
+class FailureBox;
+class ProgressRow;
 class SelectableLine;
 class Spinner;
+class StateStack;
 class Switch;
-class WrapLabel;
 } // namespace Tk
 
 class StatusView : public QWidget {
@@ -46,7 +47,7 @@ private:
     QWidget* identityRows();
     Tk::SelectableLine* row(QGridLayout* grid, const QString& label, const QString& value, bool mono,
                             const QString& objectName);
-    QWidget* errorBox(const QString& message);
+    Tk::FailureBox* errorBox();
     void render();
 
     std::optional<InfoResponse> m_info;
@@ -67,7 +68,7 @@ private:
     Tk::SelectableLine* m_os = nullptr;
     Tk::SelectableLine* m_chip = nullptr;
     Tk::SelectableLine* m_machineId = nullptr;
-    Tk::GroupBox* m_errorGroup = nullptr;
-    Tk::WrapLabel* m_errorText = nullptr;
-    QWidget* m_connecting = nullptr;
+    Tk::StateStack* m_states = nullptr;
+    Tk::FailureBox* m_errorGroup = nullptr;
+    Tk::ProgressRow* m_connecting = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "PrinterRow.h"
 
 #include "AgentText.h"
+#include "Connection.h"
 #include "QualityPresets.h"
 #include "Symbols.h"
 #include "TextLabels.h"
@@ -25,14 +26,6 @@ Tk::Pill* tag(QWidget* parent) {
     auto* pill = new Tk::Pill(QString(), QColor(), parent);
     pill->setTagShape(3, 5, 1);
     return pill;
-}
-
-QColor connectionColor(const QString& connection) {
-    if (connection == QLatin1String("network"))
-        return Tk::color(Tk::Color::Purple);
-    if (connection == QLatin1String("bluetooth"))
-        return Tk::color(Tk::Color::Indigo);
-    return Tk::color(Tk::Color::Blue);
 }
 
 void showLine(Tk::ElidedLabel* label, const QString& text) {
@@ -116,7 +109,7 @@ void PrinterRow::bind(const PrinterDTO& printer, const Context& context) {
     m_name->setText(shownText(printer.name));
     m_badgeText = shownText(printer.connection).toUpper();
     m_badge->setText(m_badge->fontMetrics().elidedText(m_badgeText, Qt::ElideRight, maxBadgeText));
-    m_badge->setTint(connectionColor(printer.connection));
+    m_badge->setTint(Tk::color(connectionColor(printer.connection)));
 
     const PrinterRowLines& lines = context.lines;
     m_pill->setVisible(!lines.preset.isEmpty());

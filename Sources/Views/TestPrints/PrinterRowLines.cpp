@@ -1,7 +1,6 @@
 #include "PrinterRowLines.h"
 
 #include "DimsStore.h"
-#include "NumberText.h"
 #include "QualityPresets.h"
 #include "TestPrintsView.h"
 
@@ -14,22 +13,13 @@ PrinterRowLines printerRowLines(const QString& uid, const DimsStore& store) {
 
     const auto offset = store.offsetByUID().find(uid);
     if (offset != store.offsetByUID().end()) {
-        const qint64 dpi = hasDims && dims->dpi > 0 ? dims->dpi : fallbackPrinterDpi;
-        if (offset->xDots != 0 || offset->yDots != 0) {
-            lines.offset = QStringLiteral("Print shifted: ") +
-                           formatOffset(offset->xDots, dpi, OffsetAxis::x) + QStringLiteral(" · ") +
-                           formatOffset(offset->yDots, dpi, OffsetAxis::y);
-        } else {
-            lines.offset = QStringLiteral("Print position: centred (no shift)");
-            lines.offsetCentred = true;
-        }
+        lines.offset = offsetLine(offset->xDots, offset->yDots, hasDims ? dims->dpi : 0);
+        lines.offsetCentred = offset->xDots == 0 && offset->yDots == 0;
     }
 
     const auto quality = store.qualityByUID().find(uid);
     if (quality != store.qualityByUID().end()) {
-        lines.quality = QStringLiteral("Print quality: Speed %1 ips · Darkness %2")
-                            .arg(quality->speed)
-                            .arg(quality->darkness);
+        lines.quality = qualityLine(quality->speed, quality->darkness);
         lines.preset = matchingPreset(quality->speed, quality->darkness).value_or(QString());
     }
     return lines;

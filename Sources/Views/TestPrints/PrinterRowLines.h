@@ -6,9 +6,6 @@
 
 class DimsStore;
 
-// Lengths are in printer dots; a printer without a known resolution counts as 203 dpi.
-inline constexpr qint64 fallbackPrinterDpi = 203;
-
 // The texts of a row's optional lines; an absent line is an empty text.
 struct PrinterRowLines {
     QString geometry;

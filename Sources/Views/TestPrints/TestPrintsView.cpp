@@ -5,13 +5,13 @@
 #include "DemoRow.h"
 #include "DimsStore.h"
 #include "LazyList.h"
-#include "NumberText.h"
+#include "Lengths.h"
 #include "PreciseSleep.h"
 #include "PrinterRowLines.h"
+#include "StateStack.h"
 #include "TestPrintsControlBar.h"
 #include "Widgets.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,12 +20,6 @@ namespace {
 constexpr std::chrono::milliseconds defaultSentDuration{2500};
 constexpr int maxPreferredWidth = 900;
 std::chrono::milliseconds sentDuration = defaultSentDuration;
-
-QString lengthPart(const QString& name, qint64 dots, qint64 divisor) {
-    const double inches = double(dots) / double(divisor);
-    return name + QLatin1Char(' ') + fixedDecimals(inches, 2) + QStringLiteral("\u2033 / ") +
-           fixedDecimals(inches * 25.4, 0) + QStringLiteral(" mm");
-}
 
 QStringList uidsOf(const QList<PrinterDTO>& printers) {
     QStringList uids;
@@ -44,54 +38,39 @@ TestPrintsView::TestPrintsView(DimsStore* store, QWidget* parent)
     : QWidget(parent)
     , dimsStore(store) {
     setObjectName(QStringLiteral("testPrintsView"));
-    auto* screen = Tk::screenLayout(this, 16);
-
     m_header = new Tk::ScreenHeader(
         QStringLiteral("Test prints"),
         QStringLiteral("Look for new printers and read fresh settings from each one"), this);
     connect(m_header->refreshButton(), &QPushButton::clicked, this, [this] { fullRefresh(); });
-    screen->addWidget(m_header);
+    const Tk::ScreenFrame frame = Tk::screenFrame(this, 16, m_header, [this] { load(); });
 
     auto* description =
         Tk::label(QStringLiteral("Sample labels you can print to check your printer is working. "
                                  "Pick a printer below, then click Print on any label."),
                   Tk::TextStyle::Body, Tk::Weight::Regular, Tk::Color::Secondary);
     description->setWordWrap(true);
-    screen->addWidget(description);
+    frame.body->addWidget(description);
 
     m_controlBar = new TestPrintsControlBar(store, dpi, copies, this);
     connect(m_controlBar, &TestPrintsControlBar::printerClicked, this, &TestPrintsView::selectPrinter);
     connect(m_controlBar, &TestPrintsControlBar::dpiChosen, this, [this](qint64 value) { dpi = value; });
     connect(m_controlBar, &TestPrintsControlBar::copiesChosen, this,
             [this](qint64 value) { copies = value; });
-    screen->addWidget(m_controlBar);
+    frame.body->addWidget(m_controlBar);
 
-    m_loadingRow = new QWidget(this);
+    m_states = frame.states;
+    m_loadingRow = m_states->addPage(new Tk::ProgressRow(QStringLiteral("Loading sample labels…"),
+                                                         Tk::TextStyle::Body, Tk::Color::Primary));
     m_loadingRow->setObjectName(QStringLiteral("loadingRow"));
-    auto* loadingLayout = new QHBoxLayout(m_loadingRow);
-    loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->addWidget(new Tk::Spinner(m_loadingRow));
-    loadingLayout->addWidget(Tk::label(QStringLiteral("Loading sample labels…")));
-    loadingLayout->addStretch(1);
-
-    m_failureBox = Tk::failureBox(QStringLiteral("Couldn't load sample labels"), QString(), this);
+    m_failureBox = m_states->addPage(new Tk::FailureBox(QStringLiteral("Couldn't load sample labels")));
     m_failureBox->setObjectName(QStringLiteral("loadErrorBox"));
-    m_failureText = m_failureBox->findChild<QLabel*>(QStringLiteral("errorText"));
-
-    m_noPrinters = noPrintersBox();
-    m_noDemos = Tk::label(QStringLiteral("No sample labels available right now."), Tk::TextStyle::Callout,
-                          Tk::Weight::Regular, Tk::Color::Secondary, this);
+    m_noPrinters = m_states->addPage(noPrintersBox());
+    m_noDemos =
+        m_states->addPage(Tk::label(QStringLiteral("No sample labels available right now."),
+                                    Tk::TextStyle::Callout, Tk::Weight::Regular, Tk::Color::Secondary));
     m_noDemos->setObjectName(QStringLiteral("noDemos"));
-    m_demoList = demoList();
+    m_demoList = m_states->addPage(demoList(), Tk::StateStack::Fill::height);
 
-    for (QWidget* w : {m_loadingRow, static_cast<QWidget*>(m_failureBox), m_noPrinters,
-                       static_cast<QWidget*>(m_noDemos), static_cast<QWidget*>(m_demoList)}) {
-        w->hide();
-        screen->addWidget(w);
-    }
-    screen->addStretch(1);
-
-    Tk::addRefreshShortcut(this, [this] { load(); });
     render();
     load();
 }
@@ -109,8 +88,7 @@ QWidget* TestPrintsView::noPrintersBox() {
     auto* box =
         Tk::emptyBox(QStringLiteral("No printers found."),
                      QStringLiteral("Connect a label printer to this Mac, then come back to this tab and "
-                                    "click Refresh."),
-                     this);
+                                    "click Refresh."));
     box->setObjectName(QStringLiteral("noPrintersBox"));
     return box;
 }
@@ -126,8 +104,7 @@ Tk::LazyList* TestPrintsView::demoList() {
         [this](QWidget* row, int index) {
             const DemoItem& demo = m_shownDemos.at(index);
             static_cast<DemoRow*>(row)->bind(demo, rowState(demo.id), rowDisabled(demo.id));
-        },
-        this);
+        });
     list->setObjectName(QStringLiteral("demoList"));
     list->setMinimumHeight(160);
     list->setFrameShape(QFrame::NoFrame);
@@ -159,24 +136,18 @@ void TestPrintsView::render() {
 }
 
 void TestPrintsView::renderContent() {
-    QWidget* shown = m_demoList;
+    if (loadError)
+        m_failureBox->setMessage(*loadError);
     if (loading && demos.isEmpty())
-        shown = m_loadingRow;
+        m_states->setCurrent(m_loadingRow);
     else if (loadError)
-        shown = m_failureBox;
+        m_states->setCurrent(m_failureBox);
     else if (printers.isEmpty())
-        shown = m_noPrinters;
+        m_states->setCurrent(m_noPrinters);
     else if (demos.isEmpty())
-        shown = m_noDemos;
-    if (loadError && m_failureText)
-        m_failureText->setText(shownText(*loadError));
-    for (QWidget* w : {m_loadingRow, static_cast<QWidget*>(m_failureBox), m_noPrinters,
-                       static_cast<QWidget*>(m_noDemos), static_cast<QWidget*>(m_demoList)})
-        w->setVisible(w == shown);
-    // The list takes the free height; anything else sits at the top.
-    auto* screen = static_cast<QVBoxLayout*>(layout());
-    screen->setStretch(screen->count() - 1, shown == m_demoList ? 0 : 1);
-    screen->setStretchFactor(m_demoList, 1);
+        m_states->setCurrent(m_noDemos);
+    else
+        m_states->setCurrent(m_demoList);
 }
 
 void TestPrintsView::renderDemoRows() {
@@ -313,13 +284,6 @@ QCoro::Task<> TestPrintsView::clearSentLater(QString id) {
 }
 
 QString TestPrintsView::testPrintsDimsSubtitle(const DimsResponse& dims) {
-    QStringList parts;
-    const qint64 divisor = dims.dpi > 0 ? dims.dpi : fallbackPrinterDpi;
-    if (dims.dpi > 0)
-        parts << QStringLiteral("%1 dpi").arg(dims.dpi);
-    if (dims.headWidthDots > 0)
-        parts << lengthPart(QStringLiteral("Print width"), dims.headWidthDots, divisor);
-    if (dims.labelLengthDots > 0)
-        parts << lengthPart(QStringLiteral("Label length"), dims.labelLengthDots, divisor);
-    return parts.join(QStringLiteral(" · "));
+    return geometryLine(dims.dpi, dims.headWidthDots, dims.labelLengthDots, QStringLiteral("Print width "),
+                        QStringLiteral("Label length "));
 }

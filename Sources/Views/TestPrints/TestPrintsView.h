@@ -22,9 +22,11 @@ class QVBoxLayout;
 class TestPrintsControlBar;
 class DemoRow;
 namespace Tk {
-class GroupBox;
+class FailureBox;
 class LazyList;
+class ProgressRow;
 class ScreenHeader;
+class StateStack;
 } // namespace Tk
 
 class TestPrintsView : public QWidget {
@@ -94,9 +96,9 @@ private:
 
     Tk::ScreenHeader* m_header;
     TestPrintsControlBar* m_controlBar;
-    QWidget* m_loadingRow;
-    Tk::GroupBox* m_failureBox;
-    QLabel* m_failureText;
+    Tk::StateStack* m_states;
+    Tk::ProgressRow* m_loadingRow;
+    Tk::FailureBox* m_failureBox;
     QWidget* m_noPrinters;
     QLabel* m_noDemos;
     Tk::LazyList* m_demoList;

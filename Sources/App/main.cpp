@@ -3,11 +3,11 @@
 #include "AgentClient.h"
 #include "DeepLinkChannel.h"
 #include "FirstPaint.h"
+#include "SectionShots.h"
 #include "VelmoraBrowserAgentUIApp.h"
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QTimer>
 
 namespace {
 
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     //   VELM_TEST_AGENT_BASE  the stand-in agent's base URL instead of the real agent's address (only
     //                         one on this computer: the requests carry the token);
     //   VELM_TEST_INSTANCE    a suffix of the local server name, so that a test's window is its own;
-    //   VELM_TEST_SCREENSHOT_DIR  a folder where the window is saved as <section>.png after each change;
+    //   VELM_TEST_SCREENSHOT_DIR  a folder where the window is saved as <section>.png once each section
+    //                         shown has loaded;
     //   VELM_TEST_QUIT_AFTER_PAINT  the program ends once the window's first frame is painted (start-up
     //   timing).
     const QString testBase = qEnvironmentVariable("VELM_TEST_AGENT_BASE");
@@ -54,17 +55,8 @@ int main(int argc, char** argv) {
     QMainWindow* window = app.window();
     if (link.isValid())
         app.openUrl(link);
-    if (!screenshotDir.isEmpty()) {
-        // Named after the section shown when the picture is taken, once the screen had time to load.
-        auto save = [window, screenshotDir, &app] {
-            QTimer::singleShot(1000, window, [window, screenshotDir, &app] {
-                const QString name = app.selection().rawValue() + QStringLiteral(".png");
-                window->grab().save(screenshotDir + QLatin1Char('/') + name);
-            });
-        };
-        QObject::connect(&app, &VelmoraBrowserAgentUIApp::selectionChanged, window, save);
-        save();
-    }
+    if (!screenshotDir.isEmpty())
+        new SectionShots(app, screenshotDir); // owned by the window
     if (qEnvironmentVariableIsSet("VELM_TEST_QUIT_AFTER_PAINT"))
         quitAfterFirstPaint(window);
     window->show();

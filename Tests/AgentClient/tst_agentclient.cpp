@@ -657,7 +657,9 @@ private slots:
         QVERIFY(e);
         QCOMPARE(e->kind(), TransportError::Kind::InvalidRequest);
         QVERIFY2(e->localizedDescription().contains("“.” or “..”"), qPrintable(e->localizedDescription()));
-        QTest::qWait(50); // give a request that went out anyway the time to arrive
+        // A request that went out anyway is counted until its reply has come, and it has reached the
+        // agent by then.
+        QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0);
         QVERIFY(sim->requests().isEmpty());
     }
 

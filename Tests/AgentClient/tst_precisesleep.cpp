@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -39,8 +40,12 @@ private slots:
             lengths.push_back(std::chrono::milliseconds(ms + i % 7));
             sleeps.push_back(timedSleep(lengths.back(), &elapsed[i]));
         }
+        // Each one counts as under way until it has woken (a sleep of 0 ms never sleeps).
+        QCOMPARE(preciseSleepsUnderWay(), int(std::count_if(lengths.begin(), lengths.end(),
+                                                            [](auto length) { return length.count() > 0; })));
         for (auto& s : sleeps)
             TestSupport::run(std::move(s));
+        QCOMPARE(preciseSleepsUnderWay(), 0);
         for (int i = 0; i < 40; ++i)
             QVERIFY2(elapsed[i] >= std::chrono::nanoseconds(lengths[i]).count(),
                      qPrintable(QStringLiteral("%1 ms took %2 ns").arg(lengths[i].count()).arg(elapsed[i])));

@@ -8,6 +8,15 @@
 
 using TestSupport::run;
 
+namespace {
+
+QCoro::Task<> noteFetchEnd(DimsStore* store, QString uid, bool* resumed) {
+    co_await store->untilFetchEnded(uid);
+    *resumed = true;
+}
+
+} // namespace
+
 class TestDimsStore : public QObject {
     Q_OBJECT
 
@@ -85,11 +94,58 @@ private slots:
         auto fetch = store.fetch("p1");
         QTRY_COMPARE(requestsFor("p1", "/offset"), 1);
         QTRY_COMPARE(sim->heldCount(), 1);
-        QTest::qWait(50); // let the offset reply land while the geometry is held
+        // The offset reply has landed once only the held geometry request is left.
+        QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 1);
         QVERIFY(order.isEmpty());
         sim->releaseHeld();
         run(std::move(fetch));
         QCOMPARE(order, (QStringList{"dims:p1", "offset:p1"}));
+    }
+
+    // The end of a fetch that read from the agent is announced once, whatever it got, and a waiter resumes
+    // from inside that announcement; a fetch that sends nothing announces nothing.
+    void fetchEndIsAnnouncedWhateverItGot_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("read") << false;
+        QTest::newRow("failed") << true;
+    }
+    void fetchEndIsAnnouncedWhateverItGot() {
+        QFETCH(bool, fails);
+        DimsStore store;
+        QSignalSpy ended(&store, &DimsStore::fetchEnded);
+        bool resumed = false;
+        run(noteFetchEnd(&store, "p1", &resumed)); // nothing under way: at once
+        QVERIFY(resumed);
+
+        if (fails)
+            sim->setFault("/__printers/p1/offset", {.kind = SimFault::Kind::Garbage});
+        sim->setFault("/__printers/p1/dims", {.kind = SimFault::Kind::Hold, .remaining = 1});
+        auto fetch = store.fetch("p1");
+        QTRY_COMPARE(sim->heldCount(), 1);
+        run(store.fetch("p1")); // skipped: under way already
+        resumed = false;
+        auto waiter = noteFetchEnd(&store, "p1", &resumed);
+        QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 1);
+        QVERIFY(!resumed);
+        QCOMPARE(ended.count(), 0);
+
+        if (fails)
+            sim->setFault("/__printers/p1/dims", {.kind = SimFault::Kind::Garbage});
+        sim->releaseHeld();
+        QVERIFY(ended.wait());
+        QVERIFY(resumed);
+        run(std::move(fetch));
+        run(std::move(waiter));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toString(), QStringLiteral("p1"));
+        QCOMPARE(store.byUID().contains("p1"), !fails);
+        QCOMPARE(store.offsetByUID().contains("p1"), !fails);
+        QVERIFY(!store.isInFlight("p1"));
+
+        sim->clearFaults();
+        run(store.fetch("p1"));
+        run(store.fetch("p1")); // all cached now: nothing sent, nothing announced
+        QCOMPARE(ended.count(), fails ? 2 : 1);
     }
 
     void aFailedGeometryKeepsTheOffsetAndIsAskedForAgain() {
@@ -194,7 +250,9 @@ private slots:
         auto fetch = store->fetchAll({"p1", "p2"});
         auto probe = store->probeAll("p1");
         QTRY_COMPARE(sim->heldCount(), 7);
+        auto waiting = store->untilFetchEnded("p1");
         delete store;
+        run(std::move(waiting)); // ends with the store
         sim->releaseHeld();
         run(std::move(fetch));
         run(std::move(probe));

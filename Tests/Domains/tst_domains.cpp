@@ -283,7 +283,7 @@ private slots:
                                                              << "WEIRD-SOURCE-NAME" << Tk::Color::Gray;
         QTest::newRow("far too long: elided at its end")
             << QString(80, 'x') << QString(80, 'X') << Tk::Color::Gray;
-        QTest::newRow("bidi control marked") << u"cli‮"_qs << u"CLI�"_qs << Tk::Color::Gray;
+        QTest::newRow("bidi control marked") << u"cli\u202E"_qs << u"CLI�"_qs << Tk::Color::Gray;
     }
     void badges() {
         QFETCH(QString, source);
@@ -316,10 +316,11 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("shown");
         QTest::newRow("override after the host")
-            << u"https://shop.example.com‮"_qs << u"https://shop.example.com�"_qs;
+            << u"https://shop.example.com\u202E"_qs << u"https://shop.example.com�"_qs;
         QTest::newRow("reads as another site")
-            << u"https://‮elpmaxe.live"_qs << u"https://�elpmaxe.live"_qs;
-        QTest::newRow("isolate and mark") << u"https://⁧a.example⁩‏"_qs << u"https://�a.example��"_qs;
+            << u"https://\u202Eelpmaxe.live"_qs << u"https://�elpmaxe.live"_qs;
+        QTest::newRow("isolate and mark")
+            << u"https://\u2067a.example\u2069\u200F"_qs << u"https://�a.example��"_qs;
     }
     void bidiControlsShowMarkedAndRevokeSendsTheExactOrigin() {
         QFETCH(QString, sent);

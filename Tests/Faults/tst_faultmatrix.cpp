@@ -104,7 +104,7 @@ enum class Fault {
     NullMember,
     ExtraMember,
     TooLarge,
-    Slow,
+    Slow,      // the normal reply, held back until the screen has shown that it waits for it
     Endless,   // a body that never ends
     Unframed,  // the normal reply without a length, ended by closing the connection
     Drip,      // the normal reply a byte at a time, never silent for long
@@ -444,25 +444,19 @@ private slots:
         case Fault::NotRunning:
             AgentClient::setBaseForTesting(closedPortBase());
             break;
-        case Fault::NeverAnswered: {
+        case Fault::NeverAnswered:
             AgentClient::setTimeoutsForTesting(300ms, 300ms, 300ms);
-            SimFault f;
-            f.kind = SimFault::Kind::Never;
-            sim->setFault(ti.path, f);
+            sim->setFault(ti.path, {.kind = SimFault::Kind::Never});
             break;
-        }
         case Fault::StatusText:
             sim->setFault(ti.path, answer(status, shortBody));
             break;
         case Fault::StatusNotUtf8:
             sim->setFault(ti.path, answer(status, notUtf8));
             break;
-        case Fault::NotJson: {
-            SimFault f;
-            f.kind = SimFault::Kind::Garbage;
-            sim->setFault(ti.path, f);
+        case Fault::NotJson:
+            sim->setFault(ti.path, {.kind = SimFault::Kind::Garbage});
             break;
-        }
         case Fault::NotUtf8Ok:
             // For a record: JSON whose one string is not UTF-8.
             sim->setFault(ti.path, ti.record.isEmpty()
@@ -492,13 +486,9 @@ private slots:
             text = text.arg(limit / 1024);
             break;
         }
-        case Fault::Slow: {
-            SimFault f;
-            f.kind = SimFault::Kind::Delay;
-            f.delay = 1500ms;
-            sim->setFault(ti.path, f);
+        case Fault::Slow:
+            sim->setFault(ti.path, {.kind = SimFault::Kind::Hold});
             break;
-        }
         case Fault::Endless:
             AgentClient::setReplyLimitForTesting(64 * 1024);
             sim->setFault(ti.path, SimFault{SimFault::Kind::Endless});
@@ -506,20 +496,13 @@ private slots:
         case Fault::Unframed:
             sim->setFault(ti.path, SimFault{SimFault::Kind::Unframed});
             break;
-        case Fault::Drip: {
+        case Fault::Drip:
             AgentClient::setTimeoutsForTesting(300ms, 300ms, 300ms);
-            SimFault f{SimFault::Kind::Drip};
-            f.delay = 50ms;
-            sim->setFault(ti.path, f);
+            sim->setFault(ti.path, {.kind = SimFault::Kind::Drip, .delay = 50ms});
             break;
-        }
-        case Fault::HugeError: {
-            SimFault f{SimFault::Kind::HugeError};
-            f.status = status;
-            f.size = 8 << 20;
-            sim->setFault(ti.path, f);
+        case Fault::HugeError:
+            sim->setFault(ti.path, {.kind = SimFault::Kind::HugeError, .status = status, .size = 8 << 20});
             break;
-        }
         }
 
         // The window must keep turning while the screen waits: a timer counts the ticks that fall
@@ -538,11 +521,20 @@ private slots:
         ticker.start();
         w = open(target);
         QVERIFY(w);
+        const bool showsLoading =
+            target != Target::About && target != Target::Logs && target != Target::StatusAutostart;
+        if (fault == Fault::Slow) {
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                sim->heldCount() > 0 && ticksWhileWaiting > 0 && (busySeen || !showsLoading),
+                "the window did not turn, or showed no loading state, while it waited", 15000);
+            sim->clearFaults();
+            sim->releaseHeld();
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT(AgentClient::shared().requestsInFlight() == 0 && !busy(target, w), 15000);
         if (fault == Fault::NeverAnswered || fault == Fault::Slow) {
             QVERIFY2(ticksWhileWaiting > 0, "the event loop did not turn while the reply was awaited");
-            if (target != Target::About && target != Target::Logs && target != Target::StatusAutostart)
+            if (showsLoading)
                 QVERIFY2(busySeen, "no loading state was shown while the reply was awaited");
         }
 

@@ -159,6 +159,59 @@ private slots:
         QCOMPARE(f.lastPostBody(path), (QJsonObject{{"x_dots", 1}, {"y_dots", -1}}));
     }
 
+    // A save made while the store is reading the printer, which may have read the offset from before the
+    // save, waits for that read to end and reads again: the sheet stays saving until then, closes as soon
+    // as that read has ended (with the old offset or with a failure), and the cache holds the new offset,
+    // also when the sheet was closed meanwhile.
+    void saveDuringTheStoresReadWaitsForItsEnd_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("closeMeanwhile");
+        const QByteArray before = R"({"x_dots": 0, "y_dots": 0})";
+        QTest::newRow("read the offset from before the save") << 200 << before << false;
+        QTest::newRow("read failed") << 500 << QByteArray("busy") << false;
+        QTest::newRow("read failed, sheet closed meanwhile") << 500 << QByteArray("busy") << true;
+    }
+    void saveDuringTheStoresReadWaitsForItsEnd() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, closeMeanwhile);
+        const QString uid = SheetFixture::uid();
+        QPointer<OffsetSheet> sheet = open();
+        QTRY_VERIFY(!sheet->isLoading());
+        f.hold(path); // the store's read
+        f.store->fetch(uid);
+        QTRY_COMPARE(f.sim->heldCount(), 1);
+
+        child<Tk::CaptionStepper>(sheet, "xStepper")->incrementButton()->click();
+        std::optional<OffsetResponse> cachedAtClose;
+        connect(sheet.data(), &Tk::SheetFrame::closed, this,
+                [&] { cachedAtClose = f.store->offsetByUID().value(uid); });
+        QTest::mouseClick(saveButton(sheet), Qt::LeftButton);
+        QTRY_VERIFY(!sheet || sheet->isSaved());
+        QVERIFY2(sheet, "the sheet closed before the store's read had ended");
+        QVERIFY(sheet->isSaving());
+        QVERIFY(saveButton(sheet)->isBusy());
+        if (closeMeanwhile) {
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QTRY_VERIFY(!sheet);
+        }
+
+        f.fail(path, status, body, 1, "application/json"); // what the held read gets
+        QSignalSpy ended(f.store.get(), &DimsStore::fetchEnded);
+        f.sim->releaseHeld();
+        QVERIFY(ended.wait());
+        // The refresh started its own read from inside that end, before anything else could run.
+        QVERIFY(f.store->isInFlight(uid));
+        QTRY_VERIFY(!sheet);
+        QTRY_VERIFY(f.store->offsetByUID().contains(uid));
+        QCOMPARE(f.store->offsetByUID().value(uid).xDots, 1);
+        if (!closeMeanwhile) {
+            QVERIFY(cachedAtClose);
+            QCOMPARE(cachedAtClose->xDots, 1);
+        }
+    }
+
     void saveAnsweredWithOtherValuesShowsThemWhileTheStoreReads() {
         QPointer<OffsetSheet> sheet = open();
         QTRY_VERIFY(!sheet->isLoading());

@@ -14,6 +14,7 @@
 #include "PrinterRows.h"
 #include "PrintersView.h"
 #include "QualitySheet.h"
+#include "Settled.h"
 #include "StatusView.h"
 #include "TestPrintsView.h"
 #include "TestSupport.h"
@@ -21,7 +22,6 @@
 #include "Widgets.h"
 
 #include <QAbstractButton>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -197,21 +197,10 @@ void printWritten(Fx& f, Close) {
     QTRY_COMPARE(f.sim.zplLog.last().zpl, zpl + zpl);
 }
 
-// Lets every timer of the given span fire: the tasks that outlive a screen sleep before they act,
-// and their wake-up after the screen is gone is part of what is tested here.
-void drain(std::chrono::milliseconds span) {
-    QDeadlineTimer deadline(span);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-// The Logs screen reloads every few milliseconds here; its loop must end with the screen.
-void refreshLoopEnded(Fx& f, Close) {
-    const int reads = f.sim.count(QStringLiteral("/__logs/*"));
-    drain(300ms);
-    QCOMPARE(f.sim.count(QStringLiteral("/__logs/*")), reads);
+// The Logs screen reloads every few milliseconds here; its loop must end with the screen. A loop still
+// running always has a sleep or a read under way.
+void refreshLoopEnded(Fx&, Close) {
+    QVERIFY2(TestSupport::settled(), "the refresh loop still runs");
 }
 
 struct Case {
@@ -445,7 +434,9 @@ private slots:
         c.outlives(f, close);
         if (QTest::currentTestFailed())
             return;
-        drain(300ms);
+        // The tasks that outlived their screen sleep before they act: their wake-up after the screen is
+        // gone is part of what is tested here.
+        QVERIFY2(TestSupport::settled(), "a task that outlived its screen is still under way");
         QCOMPARE(f.sim.heldCount(), 0);
 
         f.app.reset();

@@ -50,11 +50,11 @@ struct TestPrintsFixture {
         return waitIdle();
     }
     bool waitIdle() {
-        QTest::qWaitFor([&] { return !view->loading; }, 10000);
+        if (!QTest::qWaitFor([&] { return !view->loading; }, 10000))
+            return false;
         // A list shown for the first time builds its rows once it is laid out, a turn of the event
         // loop later.
-        QTest::qWaitFor([&] { return laidOut("printerRows") && laidOut("demoList"); }, 10000);
-        return !view->loading;
+        return QTest::qWaitFor([&] { return laidOut("printerRows") && laidOut("demoList"); }, 10000);
     }
     // The list shows rows down to its bottom, or down to its last item.
     bool laidOut(const char* list) const {

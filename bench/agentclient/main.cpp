@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
             TestSupport::run(std::move(task), 120000);
         std::printf("round %d: %d requests, each reply %d ms late: %lld ms, %d managers\n", round,
                     int(tasks.size()), delayMs, t.elapsed(), managers);
-        QTest::qWaitFor([&] { return client.poolInUse() == 1; }, 5000);
-        std::printf("  pool after 500 ms without requests: %d manager(s)\n", client.poolInUse());
+        const bool shrank = QTest::qWaitFor([&] { return client.poolInUse() == 1; }, 5000);
+        std::printf("  pool after 500 ms without requests: %d manager(s)%s\n", client.poolInUse(),
+                    shrank ? "" : " (not shrunk after 5 s)");
     }
     sim.setDelay(std::chrono::milliseconds(0));
 

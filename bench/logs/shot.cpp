@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
@@ -25,7 +27,10 @@ int main(int argc, char** argv) {
         LogsView view;
         view.resize(860, 760);
         view.show();
-        QTest::qWaitFor([&] { return !view.entries().isEmpty() || view.loadError(); }, 60000);
+        if (!QTest::qWaitFor([&] { return !view.entries().isEmpty() || view.loadError(); }, 60000)) {
+            std::fprintf(stderr, "the Logs screen did not load within a minute\n");
+            return 1;
+        }
         QTest::qWait(200);
         view.grab().save(dir + "/logs-" + mode + ".png");
         view.timeline()->scrollTo(view.model()->index(70), QAbstractItemView::PositionAtTop);

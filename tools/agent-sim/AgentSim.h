@@ -155,7 +155,7 @@ public:
     // Every printer name, connection and summary, sample label text, origin and source made `length`
     // characters long (one unbroken run after the text).
     void lengthenTexts(qsizetype length);
-    void addHostilePrinters();            // printers with megabyte, unbroken and bidi-overridden texts
+    void addHostilePrinters(); // printers with megabyte, unbroken and bidi-overridden texts
     // Appends count ZPL packets, newest last, of mixed sources and sizes: every tenth is 16 KB and
     // marked truncated, some carry an origin or an error.
     void addGeneratedZplPackets(int count);

@@ -50,10 +50,10 @@ void AgentSim::lengthenTexts(qsizetype length) {
         lengthen(p.connection, length);
         lengthen(p.summary, length);
     }
-    for (SimDemo& d : demos) {
-        lengthen(d.title, length);
-        lengthen(d.description, length);
-        lengthen(d.labelSize, length);
+    for (SimDemo& demo : demos) {
+        lengthen(demo.title, length);
+        lengthen(demo.description, length);
+        lengthen(demo.labelSize, length);
     }
     for (SimOrigin& o : origins) {
         lengthen(o.origin, length);

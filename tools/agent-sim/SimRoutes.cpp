@@ -269,9 +269,11 @@ SimReply scan(AgentSim& sim, const SimRequest& request) {
 
 SimReply addNetworkPrinter(AgentSim& sim, const SimRequest& request) {
     const auto body = jsonBody(request);
-    const QString name = body ? body->value("name").toString().trimmed() : QString();
-    const QString host = body ? body->value("host").toString().trimmed() : QString();
-    const auto port = body ? intMember(*body, QStringLiteral("port")) : std::nullopt;
+    if (!body)
+        return badRequest("name and host must not be empty");
+    const QString name = body->value("name").toString().trimmed();
+    const QString host = body->value("host").toString().trimmed();
+    const std::optional<qint64> port = intMember(*body, QStringLiteral("port"));
     if (name.isEmpty() || host.isEmpty())
         return badRequest("name and host must not be empty");
     if (!port || *port < 1 || *port > 65535)

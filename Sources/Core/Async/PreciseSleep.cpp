@@ -5,7 +5,25 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+namespace {
+
+int underWay = 0; // sleeps are started and resumed on the GUI thread only
+
+struct Counted {
+    Counted() { ++underWay; }
+    ~Counted() { --underWay; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+};
+
+} // namespace
+
+int preciseSleepsUnderWay() {
+    return underWay;
+}
+
 QCoro::Task<> preciseSleep(std::chrono::milliseconds duration) {
+    const Counted counted;
     const QDeadlineTimer deadline(duration, Qt::PreciseTimer);
     Wakeup wakeup;
     QTimer timer;

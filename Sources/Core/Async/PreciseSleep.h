@@ -9,3 +9,7 @@
 #include <chrono>
 
 QCoro::Task<> preciseSleep(std::chrono::milliseconds duration);
+
+// How many of those sleeps are under way in the whole program: tests wait until none is, for the tasks
+// that outlived their screen to have woken up and run to their end.
+int preciseSleepsUnderWay();

@@ -2,6 +2,7 @@
 
 #include "AgentClient.h"
 #include "TaskGroup.h"
+#include "Wakeup.h"
 
 #include <QPointer>
 
@@ -95,6 +96,20 @@ QCoro::Task<> DimsStore::fetch(QString uid) {
         storeOffset(uid, *offset);
 
     m_inFlight.remove(uid);
+    emit fetchEnded(uid);
+}
+
+QCoro::Task<> DimsStore::untilFetchEnded(QString uid) {
+    if (!m_inFlight.contains(uid))
+        co_return;
+    Wakeup ended;
+    QObject listener; // its connections go with this frame
+    connect(this, &DimsStore::fetchEnded, &listener, [&ended, &uid](const QString& done) {
+        if (done == uid)
+            ended.fire();
+    });
+    connect(this, &QObject::destroyed, &listener, [&ended] { ended.fire(); });
+    co_await ended;
 }
 
 QCoro::Task<> DimsStore::fetchQuality(QString uid) {

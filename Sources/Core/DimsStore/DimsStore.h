@@ -27,6 +27,10 @@ public:
     void removeQuality(const QString& uid);
 
     bool isInFlight(const QString& uid) const { return m_inFlight.contains(uid); }
+    // Returns as soon as the fetch() of `uid` under way has ended, whatever it got (at once when none is,
+    // and when the store is destroyed). It resumes from inside fetchEnded, so that the caller acts before
+    // anything else can start another fetch of that uid.
+    QCoro::Task<> untilFetchEnded(QString uid);
 
     QCoro::Task<> fetch(QString uid);
     QCoro::Task<> fetchQuality(QString uid);
@@ -39,6 +43,8 @@ signals:
     void byUIDChanged(const QString& uid);
     void offsetByUIDChanged(const QString& uid);
     void qualityByUIDChanged(const QString& uid);
+    // A fetch() that read from the agent has ended, with or without a result: `uid` is no longer under way.
+    void fetchEnded(const QString& uid);
 
 private:
     void storeDims(const QString& uid, const DimsResponse& v);

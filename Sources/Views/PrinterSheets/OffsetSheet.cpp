@@ -2,8 +2,6 @@
 
 #include "AgentClient.h"
 
-#include <QCoroTimer>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -27,21 +25,17 @@ QString describe(qint64 dots, const QString& zero, const QString& positive, cons
 }
 
 // Removes the cached offset and reads it again. A fetch already under way may have read the offset
-// before the save, and the store skips a second fetch of the same printer: wait for that one to end,
-// then read again, so that the cache holds what the printer has now.
+// before the save, and the store skips a second fetch of the same printer: wait for that one to end
+// (whatever it got), drop what it stored, then read again, so that the cache holds what the printer
+// has now.
 QCoro::Task<> refreshOffset(QPointer<DimsStore> store, QString uid) {
     if (!store)
         co_return;
-    const bool busy = store->isInFlight(uid);
     store->removeOffset(uid);
-    if (busy) {
-        const QDeadlineTimer deadline(std::chrono::seconds(90));
-        while (store && store->isInFlight(uid) && !deadline.hasExpired())
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-        if (!store)
-            co_return;
-        store->removeOffset(uid);
-    }
+    co_await store->untilFetchEnded(uid);
+    if (!store)
+        co_return;
+    store->removeOffset(uid);
     co_await store->fetch(uid);
 }
 

@@ -23,13 +23,9 @@ namespace {
 // A label without a tooltip of its own answers a tooltip request with its whole text while what it
 // draws is cut short, and with none otherwise. Whether the request was of that kind.
 bool wholeTextTip(QLabel* label, QEvent* e, bool cut) {
-    if (e->type() != QEvent::ToolTip || !label->toolTip().isEmpty())
+    if (!label->toolTip().isEmpty())
         return false;
-    if (cut)
-        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), plainToolTip(label->text()), label);
-    else
-        QToolTip::hideText();
-    return true;
+    return wholeTextsTip(label, e, cut ? QStringList{label->text()} : QStringList{});
 }
 
 // A wrapping label's preferred width, in average characters, as QLabel prefers for wrapped text.
@@ -55,6 +51,17 @@ template <class Label> void setUp(Label* l, const QString& text, TextStyle style
 }
 
 } // namespace
+
+bool wholeTextsTip(QWidget* w, QEvent* e, const QStringList& whole) {
+    if (e->type() != QEvent::ToolTip)
+        return false;
+    if (whole.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
+                           plainToolTip(whole.join(QLatin1Char('\n'))), w);
+    return true;
+}
 
 // --- ElidedLabel ---
 

@@ -102,6 +102,10 @@ private:
     qreal clampLayout(const QString& laidOut, int textWidth) const;
 };
 
+// Answers a tooltip request on `w` with the whole texts of what it shows cut short (one a line), or
+// hides the tooltip when nothing is cut. Whether `e` was a tooltip request.
+bool wholeTextsTip(QWidget* w, QEvent* e, const QStringList& whole);
+
 // Factories in the manner of Tk::label().
 ElidedLabel* elidedLabel(const QString& text, TextStyle style = TextStyle::Body,
                          Weight weight = Weight::Regular, Color c = Color::Primary,

@@ -7,11 +7,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,12 +89,7 @@ bool ScanResultRow::event(QEvent* e) {
     for (Tk::ElidedLabel* l : findChildren<Tk::ElidedLabel*>())
         if (l->isElided())
             whole << l->text();
-    if (whole.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
-                           Tk::plainToolTip(whole.join(QLatin1Char('\n'))), this);
-    return true;
+    return Tk::wholeTextsTip(this, e, whole);
 }
 
 void ScanResultRow::paintEvent(QPaintEvent*) {

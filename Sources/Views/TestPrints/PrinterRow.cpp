@@ -8,10 +8,8 @@
 #include "Widgets.h"
 
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,12 +152,7 @@ bool PrinterRow::event(QEvent* e) {
             whole << m_name->text();
         if (m_badge->text() != m_badgeText)
             whole << m_badgeText;
-        if (whole.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
-                               Tk::plainToolTip(whole.join(QLatin1Char('\n'))), this);
-        return true;
+        return Tk::wholeTextsTip(this, e, whole);
     }
     return QAbstractButton::event(e);
 }

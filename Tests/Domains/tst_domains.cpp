@@ -464,7 +464,7 @@ private slots:
         sim->addGeneratedOrigins(100000);
         auto view = openScreen();
         auto* list = view->findChild<Tk::LazyList*>(QStringLiteral("originRows"));
-        QTRY_COMPARE(list->count(), 100000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 100000, 60000);
         QVERIFY(!rows(*view).isEmpty());
         QVERIFY(rows(*view).size() < 40);
         QVERIFY(view->findChildren<OriginRow*>().size() < 60);
@@ -481,7 +481,7 @@ private slots:
             QJsonDocument::fromJson(sim->requests(QStringLiteral("/__origins/revoke")).first().body)["origin"]
                 .toString(),
             QStringLiteral("https://site-100000.example.com"));
-        QTRY_COMPARE(list->count(), 99999);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 99999, 60000);
     }
 
     void destroyedWhileRequestsAreHeld() {

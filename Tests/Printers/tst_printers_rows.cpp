@@ -250,9 +250,15 @@ private slots:
         auto* flash = child<Tk::WrapLabel>(r, "calibrateFlash");
         QVERIFY(flash->text().startsWith(QStringLiteral("HTTP 500: EEEE")));
         QCOMPARE(flash->text(), shownText(QStringLiteral("HTTP 500: ") + QString(3000, QLatin1Char('E'))));
-        // Laid out: the row as tall as it needs at its width, the message as tall as it needs at its own.
-        QTRY_VERIFY(r->height() == r->heightForWidth(r->width()) && flash->width() > 0 &&
-                    flash->height() == flash->heightForWidth(flash->width()));
+        // Laid out: the row as tall as it needs at its width, the message as tall as it needs at its own
+        // and at least two lines tall. Under load the first of these can hold while the message still has
+        // a passing sliver of width, so wait for the whole picture.
+        const auto settled = [&] {
+            return r->height() == r->heightForWidth(r->width()) && flash->width() > 0 &&
+                   flash->height() == flash->heightForWidth(flash->width()) &&
+                   flash->height() >= 2 * flash->fontMetrics().height();
+        };
+        QTRY_VERIFY(settled());
         QVERIFY(flash->isClamped());
         QVERIFY(flash->height() >= 2 * flash->fontMetrics().height());
         const QRect place(flash->mapTo(r, QPoint(0, 0)), flash->size());

@@ -49,8 +49,9 @@ struct TestPrintsFixture {
         view->show();
         return waitIdle();
     }
+    // Generous: a hundred thousand labels take a while in a sanitizer build; only a failure waits it out.
     bool waitIdle() {
-        if (!QTest::qWaitFor([&] { return !view->loading; }, 10000))
+        if (!QTest::qWaitFor([&] { return !view->loading; }, 60000))
             return false;
         // A list shown for the first time builds its rows once it is laid out, a turn of the event
         // loop later.

@@ -24,9 +24,17 @@ public:
     // Its headers arrived, or it ended.
     void remove(const void* key);
 
-    // The window's own room beyond the replies.
+    // The window's own room beyond the replies. Under the address sanitizer resident memory says little
+    // about what the window holds: freed blocks wait in its quarantine and every block carries red
+    // zones, so parsing a long list there looks ten times larger than it is.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr qint64 defaultRoomBytes = 4096ll * 1024 * 1024;
+#else
     static constexpr qint64 defaultRoomBytes = 256ll * 1024 * 1024;
-    void setRoomForTesting(qint64 bytes) { m_room = bytes > 0 ? bytes : defaultRoomBytes; }
+#endif
+    void setRoomForTesting(qint64 bytes) {
+        m_room = bytes > 0 ? bytes : defaultRoomBytes;
+    }
 
     // Resident memory of this process in bytes; 0 where it cannot be read.
     static qint64 residentBytes();

@@ -1,5 +1,7 @@
 #include "LogsModel.h"
 
+#include "RowTexts.h"
+
 LogsModel::LogsModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
@@ -49,6 +51,12 @@ QVariant LogsModel::data(const QModelIndex& index, int role) const {
         return e->isZpl() ? e->zplRecord().uid : e->agentLine().message;
     case Qt::ToolTipRole:
         return {};
+    case Qt::AccessibleTextRole:
+        return RowTexts(*e).spoken();
+    case Qt::AccessibleDescriptionRole:
+        if (!e->isZpl())
+            return {};
+        return m_expanded[index.row()] ? QStringLiteral("Expanded") : QStringLiteral("Collapsed");
     case IdRole:
         return e->id();
     case KindRole:

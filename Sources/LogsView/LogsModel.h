@@ -2,7 +2,8 @@
 
 // The visible timeline as a list model, newest first. A reload or a search replaces every row (a
 // reset); what a row keeps across that — whether a ZPL packet is expanded — is held by entry id. The
-// list and its row delegate read everything through the roles below.
+// list and its row delegate read everything through the roles below; a screen reader reads each row's
+// texts (Qt::AccessibleTextRole) and whether a packet is expanded (Qt::AccessibleDescriptionRole).
 
 #include "UnifiedLogEntry.h"
 

@@ -95,6 +95,7 @@ QWidget* LogsView::buildControls() {
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(QStringLiteral("Search…"));
+    m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setMaximumWidth(320);
     connect(m_search, &QLineEdit::textChanged, this, &LogsView::setSearchText);
     layout->addWidget(m_search, 1);
@@ -103,7 +104,7 @@ QWidget* LogsView::buildControls() {
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
     m_refresh->setIcon(Tk::symbol(QStringLiteral("arrow.clockwise")));
     m_refresh->setToolTip(QStringLiteral("Refresh now (the log auto-refreshes every 3 seconds)"));
-    m_refresh->setAccessibleName(QStringLiteral("Refresh"));
+    m_refresh->setAccessibleName(m_refresh->toolTip()); // an icon says nothing to a screen reader
     connect(m_refresh, &QToolButton::clicked, this, [this] { load(); });
     layout->addWidget(m_refresh);
 
@@ -150,8 +151,8 @@ void LogsView::buildContent(Tk::StateStack* states) {
     listLayout->addLayout(countRow);
     m_timeline = new TimelineView;
     m_timeline->setModel(m_model);
-    connect(m_timeline, &TimelineView::copyZplRequested, this,
-            [](const QString& zpl) { Tk::Seams::setPasteboardText(zpl); });
+    connect(m_timeline, &TimelineView::copyRequested, this,
+            [](const QString& text) { Tk::Seams::setPasteboardText(text); });
     listLayout->addWidget(m_timeline, 1);
     states->addPage(m_timelinePage, Tk::StateStack::Fill::height);
 }

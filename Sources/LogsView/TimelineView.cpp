@@ -1,15 +1,23 @@
 #include "TimelineView.h"
 
 #include "LogsModel.h"
+#include "RowTexts.h"
+#include "TextLabels.h"
 #include "UnifiedRow.h"
 #include "ZplBlock.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QToolButton>
 
 TimelineView::TimelineView(QWidget* parent)
     : QListView(parent)
     , m_delegate(new UnifiedRow(this)) {
     setObjectName(QStringLiteral("timeline"));
+    setAccessibleName(QStringLiteral("Log entries"));
     setItemDelegate(m_delegate);
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -101,9 +109,10 @@ void TimelineView::syncOverlays() {
             continue;
         ZplBlock* block = m_blocks.take(id);
         if (!block) {
-            block =
-                new ZplBlock(LogsModel::entryAt(index)->zplRecord(), m_delegate->monoCaption(), viewport());
-            connect(block, &ZplBlock::copyRequested, this, &TimelineView::copyZplRequested);
+            block = new ZplBlock(*LogsModel::entryAt(index), m_delegate->monoCaption(), viewport());
+            connect(block, &ZplBlock::copyRequested, this, &TimelineView::copyRequested);
+            block->copyButton()->installEventFilter(this);
+            block->textArea()->installEventFilter(this);
             block->show();
         }
         blocks.insert(id, block);
@@ -114,21 +123,20 @@ void TimelineView::syncOverlays() {
     // The current agent row shows its message as selectable text.
     const QModelIndex current = currentIndex();
     const std::optional<UnifiedLogEntry> entry = LogsModel::entryAt(current);
-    if (entry && !entry->isZpl()) {
+    if (entry && !entry->isZpl() && !entry->agentLine().message.isEmpty()) {
         m_messageRow = current;
         if (!m_message || m_messageId != entry->id()) {
             delete m_message;
-            m_message = new QLabel(viewport());
-            m_message->setObjectName(QStringLiteral("selectableMessage"));
-            m_message->setTextFormat(Qt::PlainText);
-            // A row shows three lines of the message: the label need not lay out a huge line whole.
-            m_message->setText(entry->agentLine().message.left(20000));
-            m_message->setWordWrap(true);
-            m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            m_message->setFont(m_delegate->monoCallout());
-            m_message->setCursor(Qt::IBeamCursor);
-            m_message->show();
+            // Wrapped and cut as the row paints it; the keyboard copies the message from the row itself.
+            auto* message = new Tk::WrapLabel(RowTexts(*entry).message(), viewport());
+            message->setObjectName(QStringLiteral("selectableMessage"));
+            message->setFont(m_delegate->monoCallout());
+            message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            message->setMaximumLineCount(UnifiedRow::maxMessageLines);
+            Tk::makeSelectable(message);
+            message->setFocusPolicy(Qt::ClickFocus);
+            message->show();
+            m_message = message;
             m_messageId = entry->id();
         }
     } else {
@@ -137,8 +145,48 @@ void TimelineView::syncOverlays() {
         m_messageRow = QPersistentModelIndex();
     }
     m_delegate->setCoveredMessage(m_messageRow);
+    orderTabChain();
     placeOverlays();
     viewport()->update();
+}
+
+void TimelineView::orderTabChain() {
+    // From the list, Tab walks the expanded packets top to bottom. (The selectable message takes the
+    // focus from a click only: the keyboard copies it from its row.)
+    QWidget* previous = this;
+    QSet<ZplBlock*> placed;
+    for (const QPersistentModelIndex& index : std::as_const(m_expanded)) { // in the order of the rows
+        ZplBlock* block = m_blocks.value(index.data(LogsModel::IdRole).toString());
+        if (!block || placed.contains(block)) // one block for rows that share an entry
+            continue;
+        placed.insert(block);
+        setTabOrder(previous, block->copyButton());
+        setTabOrder(block->copyButton(), block->textArea());
+        previous = block->textArea();
+    }
+}
+
+bool TimelineView::eventFilter(QObject* watched, QEvent* event) {
+    // A packet's Copy ZPL or ZPL that Tab reaches may lie outside the viewport: the list scrolls it into
+    // view. One the mouse reaches is in view already, and stays where it is.
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            reveal(widget);
+    }
+    return QListView::eventFilter(watched, event);
+}
+
+void TimelineView::reveal(QWidget* overlay) {
+    const QRect area = viewport()->rect();
+    const QRect r(overlay->mapTo(viewport(), QPoint(0, 0)), overlay->size());
+    int dy = 0;
+    if (r.top() < area.top())
+        dy = r.top() - area.top();
+    else if (r.bottom() > area.bottom())
+        dy = qMin(r.bottom() - area.bottom(), r.top() - area.top());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
 }
 
 void TimelineView::placeOverlays() {
@@ -152,6 +200,23 @@ void TimelineView::placeOverlays() {
         if (entry)
             m_message->setGeometry(m_delegate->geometry(*entry, false, visualRect(m_messageRow)).message);
     }
+}
+
+void TimelineView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const std::optional<UnifiedLogEntry> entry = LogsModel::entryAt(current);
+    if (entry && event->matches(QKeySequence::Copy)) {
+        emit copyRequested(entry->isZpl() ? entry->zplRecord().zpl : entry->agentLine().message);
+        return;
+    }
+    const bool press =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (entry && entry->isZpl() && press && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        model()->setData(current, !isExpanded(current), LogsModel::ExpandedRole);
+        scrollTo(current); // what opened below the list's edge comes into view
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void TimelineView::updateGeometries() {

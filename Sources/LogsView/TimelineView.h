@@ -4,7 +4,8 @@
 // It lays the few widgets a row needs over the painted rows — a ZplBlock for each expanded packet, a
 // selectable label over the message of the current agent row — and keeps them (with the current row) by
 // entry across the model resets of every reload. It reads rows through the roles only; a click on a
-// chevron expands or collapses the row through its expanded role, and Copy ZPL is reported upwards.
+// chevron, or Space or Return on the current row, expands or collapses a packet through its expanded
+// role, and Copy ZPL or the copy key on the current row is reported upwards.
 
 #include <QHash>
 #include <QLabel>
@@ -27,10 +28,13 @@ public:
     QLabel* messageOverlay() const { return m_message; }
 
 signals:
-    // Copy ZPL of an expanded packet: its ZPL, whole and unchanged.
-    void copyZplRequested(const QString& zpl);
+    // Copy ZPL of an expanded packet, or the copy key on the current row: the packet's ZPL or the
+    // line's message, whole and unchanged.
+    void copyRequested(const QString& text);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -38,6 +42,8 @@ private:
     void aboutToReset();
     void afterReset();
     void syncOverlays();
+    void orderTabChain();
+    void reveal(QWidget* overlay);
     void placeOverlays();
     bool isExpanded(const QModelIndex& index) const;
 

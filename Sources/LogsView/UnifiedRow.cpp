@@ -1,11 +1,14 @@
 #include "UnifiedRow.h"
 
 #include "LogsModel.h"
+#include "RowTexts.h"
 #include "Style.h"
 #include "Symbols.h"
+#include "TextLabels.h"
 #include "Widgets.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,14 +22,12 @@
 namespace {
 
 constexpr int zplPadX = 12, zplPadY = 10, agentPadY = 8, spacing = 8, stackSpacing = 4;
-constexpr int chevronSize = 14, maxMessageLines = 3;
+constexpr int chevronSize = 14;
 constexpr int scrollMin = 80, scrollMax = 240, zplTextPadding = 8;
 
-// However long a text from the agent is, a row lays out no more of it than it can show (three lines
-// of a message, one line of a name, an error of a few lines): painting stays cheap with any reply.
-constexpr int shownLimit = 4000;
-QString shown(const QString& text) {
-    return text.size() > shownLimit ? text.left(shownLimit) : text;
+// A one-line text as a rect of its width shows it.
+QString elided(const QString& text, const QFont& font, const QRect& r) {
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width() + 1);
 }
 
 QColor withAlpha(QColor c, qreal alpha) {
@@ -103,12 +104,20 @@ const QIcon& UnifiedRow::chevron(bool up, const QColor& tint) const {
     return icon;
 }
 
-void UnifiedRow::rowBackground(QPainter* p, const QRect& rect, const QColor& color, bool selected) const {
+void UnifiedRow::rowBackground(QPainter* p, const QRect& rect, const QColor& color,
+                               QStyle::State state) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(Qt::NoPen);
-    p->setBrush(withAlpha(color, selected ? 0.12 : 0.04));
+    p->setBrush(withAlpha(color, state & QStyle::State_Selected ? 0.12 : 0.04));
     p->drawRoundedRect(QRectF(rect), 8, 8);
+    // The current row of a list the keyboard reached is ringed, selected or not; a click shows none.
+    if (state & QStyle::State_HasFocus && state & QStyle::State_KeyboardFocusChange) {
+        p->setPen(QPen(Tk::color(Tk::Color::Accent), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 7, 7);
+        p->setPen(Qt::NoPen);
+    }
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect), 8, 8);
     p->setClipPath(clip);
@@ -123,6 +132,7 @@ int UnifiedRow::messageWidth(const QRect& rect) const {
 }
 
 int UnifiedRow::messageLines(const QString& message, int width) const {
+    // One line more than a row shows tells whether the message is cut.
     if (!message.contains(u'\n')) {
         auto it = m_advances.constFind(message);
         if (it == m_advances.constEnd()) {
@@ -139,7 +149,7 @@ int UnifiedRow::messageLines(const QString& message, int width) const {
     layout.setTextOption(option);
     layout.beginLayout();
     int lines = 0;
-    while (lines < maxMessageLines) {
+    while (lines <= maxMessageLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
@@ -156,14 +166,14 @@ int UnifiedRow::errorHeight(const QString& error, int width) const {
         .height();
 }
 
-int UnifiedRow::zplBlockHeight(const ZplLogEntry& z, int width) const {
+int UnifiedRow::zplBlockHeight(const QString& zpl, int width) const {
     // The ZPL wraps anywhere in a monospaced font, so its line count follows from the characters.
     const QFontMetrics fm(m_monoCaption);
     const int perLine = qMax(1, (width - 2 * zplTextPadding - 4) / qMax(1, fm.horizontalAdvance(u'M')));
     // The text area's lines are its font's height rounded up.
     const int lineHeight = qCeil(QFontMetricsF(m_monoCaption).height());
     qint64 lines = 0;
-    for (QStringView line : QStringView(z.zpl).tokenize(u'\n')) {
+    for (QStringView line : QStringView(zpl).tokenize(u'\n')) {
         lines += qMax<qint64>(1, (line.size() + perLine - 1) / perLine);
         if (lines * lineHeight > scrollMax)
             break;
@@ -175,7 +185,8 @@ int UnifiedRow::zplBlockHeight(const ZplLogEntry& z, int width) const {
 
 int UnifiedRow::rowHeight(const UnifiedLogEntry& entry, bool expanded, int width) const {
     if (!entry.isZpl()) {
-        const int lines = messageLines(shown(entry.agentLine().message), messageWidth(QRect(0, 0, width, 0)));
+        const int lines = qMin(maxMessageLines,
+                               messageLines(RowTexts(entry).message(), messageWidth(QRect(0, 0, width, 0))));
         const int content = qMax(lines * m_metrics.calloutHeight, m_metrics.pillHeight);
         return agentPadY * 2 + content + rowGap;
     }
@@ -185,9 +196,9 @@ int UnifiedRow::rowHeight(const UnifiedLogEntry& entry, bool expanded, int width
     if (z.origin && !z.origin->isEmpty())
         height += stackSpacing + m_metrics.captionHeight;
     if (expanded)
-        height += stackSpacing + zplBlockHeight(z, inner);
+        height += stackSpacing + zplBlockHeight(RowTexts(entry).zpl(), inner);
     if (z.error && !z.error->isEmpty())
-        height += stackSpacing + errorHeight(shown(*z.error), inner);
+        height += stackSpacing + errorHeight(RowTexts(entry).error(), inner);
     return height + rowGap;
 }
 
@@ -219,13 +230,14 @@ UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool exp
         return g;
     }
     const ZplLogEntry& z = entry.zplRecord();
+    const RowTexts texts(entry);
     int y = g.background.top() + zplPadY;
     const int lineH = m_metrics.zplLineHeight;
     auto centred = [&](int x, int w, int h) { return QRect(x, y + (lineH - h) / 2, w, h); };
     // An unreadable `ts` is shown as received, within a bounded width.
-    g.time = centred(left, qMin(200, mono.horizontalAdvance(shown(entry.rowTimeText()))), mono.height());
+    g.time = centred(left, qMin(200, mono.horizontalAdvance(texts.time())), mono.height());
     g.pill = centred(g.time.right() + 1 + spacing, m_metrics.zplPillWidth, m_metrics.pillHeight);
-    g.src = centred(g.pill.right() + 1 + spacing, qMin(200, cap2.horizontalAdvance(shown(z.src).toUpper())),
+    g.src = centred(g.pill.right() + 1 + spacing, qMin(200, cap2.horizontalAdvance(texts.source())),
                     cap2.height());
     g.chevron = centred(right - chevronSize, chevronSize, chevronSize);
     int trailing = g.chevron.left() - spacing;
@@ -234,7 +246,7 @@ UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool exp
         g.errorPill = centred(trailing - w, w, m_metrics.pillHeight);
         trailing = g.errorPill.left() - spacing;
     }
-    const int bytesWidth = cap.horizontalAdvance(QString::number(z.bytes) + QStringLiteral(" B"));
+    const int bytesWidth = cap.horizontalAdvance(texts.bytes());
     g.bytes = centred(trailing - bytesWidth, bytesWidth, cap.height());
     const int uidLeft = g.src.right() + 1 + spacing;
     g.uid = centred(uidLeft, qMax(0, g.bytes.left() - spacing - uidLeft), mono.height());
@@ -245,11 +257,11 @@ UnifiedRow::Geometry UnifiedRow::geometry(const UnifiedLogEntry& entry, bool exp
         y = g.origin.bottom() + 1;
     }
     if (expanded) {
-        g.block = QRect(left, y + stackSpacing, inner, zplBlockHeight(z, inner));
+        g.block = QRect(left, y + stackSpacing, inner, zplBlockHeight(texts.zpl(), inner));
         y = g.block.bottom() + 1;
     }
     if (z.error && !z.error->isEmpty())
-        g.errorText = QRect(left, y + stackSpacing, inner, errorHeight(shown(*z.error), inner));
+        g.errorText = QRect(left, y + stackSpacing, inner, errorHeight(texts.error(), inner));
     return g;
 }
 
@@ -270,30 +282,30 @@ void UnifiedRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QM
 void UnifiedRow::zplRow(QPainter* p, const QStyleOptionViewItem& option, const UnifiedLogEntry& entry,
                         bool expanded) const {
     const ZplLogEntry& z = entry.zplRecord();
+    const RowTexts texts(entry);
     const Geometry g = geometry(entry, expanded, option.rect);
     const qreal dpr = p->device()->devicePixelRatioF();
-    rowBackground(p, g.background, Tk::color(Tk::Color::Blue), option.state & QStyle::State_Selected);
+    rowBackground(p, g.background, Tk::color(Tk::Color::Blue), option.state);
     const QColor secondary = Tk::color(Tk::Color::Secondary), primary = Tk::color(Tk::Color::Primary);
     auto text = [&](const QRect& r, const QFont& f, const QColor& c, const QString& s) {
         p->setFont(f);
         p->setPen(c);
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(f).elidedText(shown(s), Qt::ElideRight, r.width() + 1));
+        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, elided(s, f, r));
     };
-    text(g.time, m_monoCaption, secondary, entry.rowTimeText());
+    text(g.time, m_monoCaption, secondary, texts.time());
     p->drawPixmap(g.pill.topLeft(), pill(QStringLiteral("ZPL"), Tk::Color::Blue, dpr));
-    text(g.src, m_caption2, secondary, z.src.toUpper());
-    text(g.uid, m_monoCaption, primary, z.uid);
-    text(g.bytes, m_caption, secondary, QString::number(z.bytes) + QStringLiteral(" B"));
+    text(g.src, m_caption2, secondary, texts.source());
+    text(g.uid, m_monoCaption, primary, texts.uid());
+    text(g.bytes, m_caption, secondary, texts.bytes());
     if (z.error)
         p->drawPixmap(g.errorPill.topLeft(), pill(QStringLiteral("Error"), Tk::Color::Red, dpr));
     chevron(expanded, secondary).paint(p, g.chevron.adjusted(1, 1, -1, -1));
     if (g.origin.isValid())
-        text(g.origin, m_caption, secondary, *z.origin);
+        text(g.origin, m_caption, secondary, texts.origin());
     if (g.errorText.isValid()) {
         p->setFont(m_caption);
         p->setPen(Tk::color(Tk::Color::Red));
-        p->drawText(g.errorText, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, shown(*z.error));
+        p->drawText(g.errorText, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, texts.error());
     }
     if (g.block.isValid()) {
         const QRect scroll = g.block.adjusted(0, blockHeaderHeight() + stackSpacing, 0, 0);
@@ -345,14 +357,14 @@ void UnifiedRow::drawMessage(QPainter* p, const QRect& r, const QString& message
 void UnifiedRow::agentRow(QPainter* p, const QStyleOptionViewItem& option,
                           const UnifiedLogEntry& entry) const {
     const Geometry g = geometry(entry, false, option.rect);
-    rowBackground(p, g.background, Tk::color(Tk::Color::Green), option.state & QStyle::State_Selected);
+    rowBackground(p, g.background, Tk::color(Tk::Color::Green), option.state);
     p->setFont(m_monoCaption);
     p->setPen(Tk::color(Tk::Color::Secondary));
     p->drawText(g.time, Qt::AlignLeft | Qt::AlignVCenter, EntryTime::timeOnly(entry.msecs()));
     p->drawPixmap(g.pill.topLeft(),
                   pill(QStringLiteral("AGENT"), Tk::Color::Green, p->device()->devicePixelRatioF()));
     if (!entry.agentLine().message.isEmpty())
-        drawMessage(p, g.message, shown(entry.agentLine().message));
+        drawMessage(p, g.message, RowTexts(entry).message());
 }
 
 bool UnifiedRow::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -372,4 +384,28 @@ bool UnifiedRow::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOpt
     if (event->type() == QEvent::MouseButtonRelease)
         emit expandRequested(index, !expanded);
     return true; // the chevron is a button: no selection change on it
+}
+
+bool UnifiedRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) {
+    const std::optional<UnifiedLogEntry> entry = LogsModel::entryAt(index);
+    if (event->type() != QEvent::ToolTip || !entry || !view)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The row offers whole each text it shows cut short.
+    const RowTexts texts(*entry);
+    QStringList whole;
+    if (entry->isZpl()) {
+        const Geometry g = geometry(*entry, index.data(LogsModel::ExpandedRole).toBool(), option.rect);
+        const auto addIfCut = [&](const QString& text, const QFont& font, const QRect& r) {
+            if (r.isValid() && elided(text, font, r) != text)
+                whole << text;
+        };
+        addIfCut(texts.time(), m_monoCaption, g.time);
+        addIfCut(texts.source(), m_caption2, g.src);
+        addIfCut(texts.uid(), m_monoCaption, g.uid);
+        addIfCut(texts.origin(), m_caption, g.origin);
+    } else if (messageLines(texts.message(), messageWidth(option.rect)) > maxMessageLines) {
+        whole << texts.message();
+    }
+    return Tk::wholeTextsTip(view->viewport(), event, whole);
 }

@@ -5,7 +5,8 @@
 // What must be selectable or clickable inside a row — an expanded packet's ZPL with its Copy ZPL
 // button, the message of the selected agent row — is a widget the TimelineView lays over the rect
 // this delegate computes for it. The delegate reads a row through the model's roles (the entry,
-// whether it is expanded) and reports a click on the chevron as a signal; it changes nothing itself.
+// whether it is expanded), draws its texts as RowTexts gives them, and reports a click on the chevron
+// as a signal; it changes nothing itself.
 
 #include "UnifiedLogEntry.h"
 
@@ -23,6 +24,8 @@ class UnifiedRow : public QStyledItemDelegate {
 public:
     // Space between two rows (the list's spacing), taken from the bottom of each row.
     static constexpr int rowGap = 4;
+    // Lines of an agent message a row shows.
+    static constexpr int maxMessageLines = 3;
 
     struct Geometry {
         QRect background;
@@ -39,6 +42,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // A tooltip holds, whole, the texts the row shows cut short.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // The row whose message a widget lies over (the selectable message of the current agent row): its
     // message is left unpainted. An invalid index for none.
@@ -66,12 +72,13 @@ private:
     void agentRow(QPainter* p, const QStyleOptionViewItem& option, const UnifiedLogEntry& entry) const;
     const QPixmap& pill(const QString& text, Tk::Color color, qreal dpr) const;
     const QIcon& chevron(bool up, const QColor& tint) const;
-    void rowBackground(QPainter* p, const QRect& rect, const QColor& color, bool selected) const;
+    void rowBackground(QPainter* p, const QRect& rect, const QColor& color, QStyle::State state) const;
 
+    // Lines the message takes at this width, counted up to one more than a row shows.
     int messageLines(const QString& message, int width) const;
     int messageWidth(const QRect& rect) const;
     int errorHeight(const QString& error, int width) const;
-    int zplBlockHeight(const ZplLogEntry& z, int width) const;
+    int zplBlockHeight(const QString& zpl, int width) const;
     void drawMessage(QPainter* p, const QRect& r, const QString& message) const;
 
     QFont m_monoCaption, m_monoCallout, m_caption, m_caption2;

@@ -1,5 +1,6 @@
 #include "ZplBlock.h"
 
+#include "RowTexts.h"
 #include "Style.h"
 #include "Symbols.h"
 #include "UnifiedRow.h"
@@ -10,9 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ZplBlock::ZplBlock(const ZplLogEntry& record, const QFont& monoCaption, QWidget* parent)
+ZplBlock::ZplBlock(const UnifiedLogEntry& packet, const QFont& monoCaption, QWidget* parent)
     : QWidget(parent)
-    , m_zpl(record.zpl) {
+    , m_zpl(packet.zplRecord().zpl) {
     setObjectName(QStringLiteral("zplBlock"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -20,7 +21,7 @@ ZplBlock::ZplBlock(const ZplLogEntry& record, const QFont& monoCaption, QWidget*
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    if (record.truncated.value_or(false)) {
+    if (packet.zplRecord().truncated.value_or(false)) {
         auto* truncated = Tk::label(QStringLiteral("Truncated to 16 KB"), Tk::TextStyle::Caption2,
                                     Tk::Weight::Regular, Tk::Color::Secondary);
         truncated->setObjectName(QStringLiteral("truncatedLabel"));
@@ -41,6 +42,7 @@ ZplBlock::ZplBlock(const ZplLogEntry& record, const QFont& monoCaption, QWidget*
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("zplText"));
+    m_text->setAccessibleName(QStringLiteral("ZPL"));
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFrameShape(QFrame::NoFrame);
@@ -52,6 +54,6 @@ ZplBlock::ZplBlock(const ZplLogEntry& record, const QFont& monoCaption, QWidget*
     pal.setColor(QPalette::Base, Qt::transparent);
     m_text->setPalette(pal);
     m_text->viewport()->setAutoFillBackground(false);
-    m_text->setPlainText(record.zpl);
+    m_text->setPlainText(RowTexts(packet).zpl());
     layout->addWidget(m_text, 1);
 }

@@ -2,6 +2,8 @@
 //   logs_shot [folder]        the demo log: list, expanded packet, error, empty
 //   logs_shot folder full     500 packets and 1,000 agent lines
 //   logs_shot folder huge     500 packets and 1,000,000 agent lines sent whatever the limit
+//   logs_shot folder hostile  packets and lines with bidi overrides and megabyte texts, the keyboard
+//                             moving through the list and expanding packets
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "LogsModel.h"
@@ -39,6 +41,42 @@ int main(int argc, char** argv) {
         QTest::keyClicks(view.findChild<QLineEdit*>("searchField"), QStringLiteral("printer-3"));
         QTest::qWait(200);
         view.grab().save(dir + "/logs-" + mode + "-search.png");
+        return 0;
+    }
+    if (mode == QLatin1String("hostile")) {
+        sim.addHostileLogs();
+        LogsView view;
+        view.resize(860, 760);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QTest::qWait(600);
+        view.grab().save(dir + "/logs-hostile.png");
+        // From the search field the keyboard walks into the list, down to the packets, and opens them.
+        view.findChild<QLineEdit*>("searchField")->setFocus(Qt::TabFocusReason);
+        while (QApplication::focusWidget() && QApplication::focusWidget() != view.timeline())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(view.timeline(), Qt::Key_Down);
+        QTest::qWait(100);
+        view.grab().save(dir + "/logs-hostile-focus.png");
+        QTest::keyClick(view.timeline(), Qt::Key_Space);
+        QTest::qWait(100);
+        view.grab().save(dir + "/logs-hostile-expanded.png");
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(view.timeline(), Qt::Key_Down);
+        QTest::keyClick(view.timeline(), Qt::Key_Return);
+        QTest::qWait(200);
+        view.grab().save(dir + "/logs-hostile-expanded-2.png");
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view.timeline(), Qt::Key_Up);
+        QTest::keyClick(view.timeline(), Qt::Key_Space);
+        QTest::qWait(200);
+        view.grab().save(dir + "/logs-hostile-expanded-3.png");
+        view.timeline()->scrollToTop();
+        QTest::keyClick(view.timeline(), Qt::Key_Home);
+        QTest::keyClick(view.timeline(), Qt::Key_Down);
+        QTest::qWait(200);
+        view.grab().save(dir + "/logs-hostile-message.png");
         return 0;
     }
     sim.agentLog.append(

@@ -156,6 +156,7 @@ public:
     // characters long (one unbroken run after the text).
     void lengthenTexts(qsizetype length);
     void addHostilePrinters(); // printers with megabyte, unbroken and bidi-overridden texts
+    void addHostileLogs();     // ZPL packets and agent lines with such texts
     // Appends count ZPL packets, newest last, of mixed sources and sizes: every tenth is 16 KB and
     // marked truncated, some carry an origin or an error.
     void addGeneratedZplPackets(int count);

@@ -1,7 +1,9 @@
-// Printers whose texts are what a faulty or hostile agent could send: megabytes of name, unbroken runs
-// that no word break can wrap, and bidirectional overrides that would make a text read as another.
+// Printers and log entries whose texts are what a faulty or hostile agent could send: megabytes of
+// name, unbroken runs that no word break can wrap, and bidirectional overrides that would make a text
+// read as another.
 
 #include "AgentSim.h"
+#include "SimRoutes.h"
 
 namespace {
 
@@ -44,4 +46,37 @@ void AgentSim::addHostilePrinters() {
     setFault(QStringLiteral("/__printers/") + bidi.uid + QStringLiteral("/calibrate"), refusal);
 
     printers << huge << twin << bidi;
+}
+
+void AgentSim::addHostileLogs() {
+    // A packet whose origin and uid an override turns into "https://shop.example" and "usb-41", one whose
+    // every text is a megabyte behind an override, and one whose unreadable time and source hold one;
+    // agent lines likewise.
+    const QString rlo(QChar(0x202E));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    SimZplEntry disguised;
+    disguised.ts = simIsoStamp(now.addSecs(-60));
+    disguised.src = QStringLiteral("web");
+    disguised.uid = QStringLiteral("usb-") + rlo + QStringLiteral("14");
+    disguised.origin = QStringLiteral("https://") + rlo + QStringLiteral("elpmaxe.pohs");
+    disguised.zpl = QStringLiteral("^XA\n^FO20,20^A0N,40,40^FD") + rlo + QStringLiteral("latot^FS\n^XZ");
+    disguised.bytes = disguised.zpl.toUtf8().size();
+    disguised.error = QStringLiteral("printer ") + rlo + QStringLiteral("nepo daeh");
+    SimZplEntry huge;
+    huge.ts = simIsoStamp(now.addSecs(-50));
+    huge.src = QString(megabyte, QLatin1Char('s'));
+    huge.uid = QStringLiteral("usb-") + rlo + QString(megabyte, QLatin1Char('u'));
+    huge.origin = QStringLiteral("https://") + rlo + QString(megabyte, QLatin1Char('o'));
+    huge.zpl = rlo + QString(megabyte, QLatin1Char('Z'));
+    huge.bytes = huge.zpl.toUtf8().size();
+    huge.error = rlo + QString(megabyte, QLatin1Char('e'));
+    SimZplEntry unstamped = disguised;
+    unstamped.ts = QStringLiteral("10:00 ") + rlo + QStringLiteral("MA");
+    unstamped.src = QStringLiteral("cli") + rlo;
+    unstamped.origin.reset();
+    unstamped.error.reset();
+    zplLog << disguised << huge << unstamped;
+    agentLog << simAgentStamp(now.addSecs(-40)) + QStringLiteral(" origin https://") + rlo +
+                    QStringLiteral("elpmaxe.pohs approved")
+             << simAgentStamp(now.addSecs(-30)) + u' ' + rlo + QString(megabyte, QLatin1Char('m'));
 }

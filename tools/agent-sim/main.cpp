@@ -103,7 +103,8 @@ int main(int argc, char* argv[]) {
                                                 QStringLiteral("N"), QStringLiteral("6"));
     const QCommandLineOption hostileOption(
         QStringLiteral("hostile-printers"),
-        QStringLiteral("Add printers whose texts are megabytes long, unbroken or bidi-overridden."));
+        QStringLiteral("Add printers and log entries whose texts are megabytes long, unbroken or "
+                       "bidi-overridden."));
     const QCommandLineOption originsOption(QStringLiteral("origins"),
                                            QStringLiteral("Add N generated approved sites."),
                                            QStringLiteral("N"), QStringLiteral("0"));
@@ -153,8 +154,10 @@ int main(int argc, char* argv[]) {
     sim.addGeneratedOrigins(extraOrigins);
     sim.addGeneratedDemos(extraDemos);
     sim.lengthenTexts(textLength);
-    if (parser.isSet(hostileOption))
+    if (parser.isSet(hostileOption)) {
         sim.addHostilePrinters();
+        sim.addHostileLogs();
+    }
     sim.addGeneratedZplPackets(zplPackets);
     sim.generatedAgentLines = agentLines;
     sim.setDelay(std::chrono::milliseconds(delay));

@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
                      &VelmoraBrowserAgentUIApp::raiseWindow);
     channel.listen();
 
-    QMainWindow* window = app.window();
+    // The link's section is the first screen built: no other section starts loading before it.
     if (link.isValid())
         app.openUrl(link);
+    QMainWindow* window = app.window();
     if (!screenshotDir.isEmpty())
         new SectionShots(app, screenshotDir); // owned by the window
     if (qEnvironmentVariableIsSet("VELM_TEST_QUIT_AFTER_PAINT"))

@@ -1,5 +1,5 @@
 // The program as a whole process, offscreen, against the stand-in agent: the size it opens at on screens
-// of several sizes and scales.
+// of several sizes and scales, and a start with a deep link.
 
 #include "AgentSim.h"
 
@@ -69,6 +69,21 @@ private slots:
         const QString shot = shots.filePath(QStringLiteral("status.png"));
         QTRY_VERIFY_WITH_TIMEOUT(!QImage(shot).isNull(), 20000);
         QCOMPARE(QImage(shot).size(), expected);
+        stop(program);
+    }
+
+    // Started with a link, the program builds the linked section's screen alone: nothing of another
+    // section is asked of the agent.
+    void coldDeepLinkBuildsOnlyItsSection() {
+        sim.clearRequests();
+        QTemporaryDir shots;
+        QProcess program;
+        launch(program, shots.path(), QSize(1920, 1080), 1.0, {QStringLiteral("velm-browser://printers")});
+        QTRY_VERIFY_WITH_TIMEOUT(!QImage(shots.filePath(QStringLiteral("printers.png"))).isNull(), 20000);
+        QVERIFY(sim.count(QStringLiteral("/available")) >= 1);
+        QCOMPARE(sim.count(QStringLiteral("/__info")), 0);
+        QCOMPARE(sim.count(QStringLiteral("/__autostart")), 0);
+        QVERIFY(!QFile::exists(shots.filePath(QStringLiteral("status.png"))));
         stop(program);
     }
 };

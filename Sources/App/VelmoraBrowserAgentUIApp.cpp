@@ -6,6 +6,7 @@
 #include <QFileOpenEvent>
 #include <QMainWindow>
 #include <QScreen>
+#include <QShortcut>
 
 VelmoraBrowserAgentUIApp::VelmoraBrowserAgentUIApp(QObject* parent)
     : QObject(parent) {
@@ -39,6 +40,12 @@ QMainWindow* VelmoraBrowserAgentUIApp::window() {
     m_window->setCentralWidget(m_contentView);
     const QScreen* screen = m_window->screen();
     m_window->resize(firstWindowSize(screen ? screen->availableGeometry().size() : QSize()));
+    // The keys every window of this desktop has: Ctrl+Q quits, Ctrl+W closes the window (the last one,
+    // so the program ends as well).
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_window.get());
+    connect(quit, &QShortcut::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), m_window.get());
+    connect(close, &QShortcut::activated, m_window.get(), &QWidget::close);
     connect(m_contentView, &ContentView::selectionRequested, this, &VelmoraBrowserAgentUIApp::setSelection);
     connect(this, &VelmoraBrowserAgentUIApp::selectionChanged, m_contentView, &ContentView::setSelection);
     return m_window.get();

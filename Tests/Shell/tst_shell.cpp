@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class TestShell : public QObject {
     Q_OBJECT
@@ -150,6 +151,28 @@ private slots:
         QCOMPARE(sidebar->selectedItems().size(), 1);
         QCOMPARE(sidebar->selectedItems().first()->text(), QStringLiteral("Printers"));
         QCOMPARE(app.contentView()->currentScreen(), screen.data());
+    }
+
+    // Ctrl+W closes the window; Ctrl+Q ends the program's event loop.
+    void windowKeys() {
+        VelmoraBrowserAgentUIApp app;
+        QMainWindow* w = app.window();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!w->isVisible());
+
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTimer guard; // a key that does nothing fails the test instead of hanging it
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(guard.isActive());
     }
 
     // A second launch hands its link to the running window and exits without a window of its own.

@@ -36,7 +36,7 @@ class TestLaunch : public QObject {
         env.insert(QStringLiteral("VELM_TEST_SCREENSHOT_DIR"), shots);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(VELM_BROWSER_EXE), args);
+        program.start(QStringLiteral(VELM_TEST_PROGRAM), args);
         QVERIFY(program.waitForStarted());
     }
 

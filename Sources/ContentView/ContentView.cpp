@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
     : QWidget(parent)
@@ -69,7 +68,7 @@ QSize ContentView::minimumSizeHint() const {
 }
 
 QWidget* ContentView::currentScreen() const {
-    return m_detail->screen();
+    return m_detail->currentScreen();
 }
 
 void ContentView::setSelection(Tab tab) {
@@ -89,6 +88,6 @@ void ContentView::syncSidebar() {
 
 void ContentView::showScreen() {
     // The screen shown before goes first, with all of its state; the new one starts its own loading.
-    m_detail->setScreen(nullptr);
-    m_detail->setScreen(makeScreen(m_selection, m_store, m_detail->widget()));
+    m_detail->replaceScreen(nullptr);
+    m_detail->replaceScreen(makeScreen(m_selection, m_store, m_detail->widget()));
 }

@@ -33,7 +33,7 @@ DetailColumn::DetailColumn(int widthCap, QWidget* parent)
     setWidget(m_holder);
 }
 
-void DetailColumn::setScreen(QWidget* screen) {
+void DetailColumn::replaceScreen(QWidget* screen) {
     delete m_screen;
     m_screen = screen;
     if (!m_screen)

@@ -15,10 +15,10 @@ public:
     // scrolls across.
     explicit DetailColumn(int widthCap, QWidget* parent = nullptr);
 
-    QWidget* screen() const { return m_screen; }
+    QWidget* currentScreen() const { return m_screen; }
     // Replaces the screen shown (deleting the one before) with `screen`, which the column now owns; none
     // when null.
-    void setScreen(QWidget* screen);
+    void replaceScreen(QWidget* screen);
 
     // The screen's minimum width and room for the vertical scroll bar, up to the cap, so that the
     // sidebar gives way before a screen is cut; the height is the scroll area's own.

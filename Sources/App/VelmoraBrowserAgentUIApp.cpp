@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFileOpenEvent>
 #include <QMainWindow>
+#include <QScreen>
+#include <QShortcut>
 
 VelmoraBrowserAgentUIApp::VelmoraBrowserAgentUIApp(QObject* parent)
     : QObject(parent) {
@@ -32,14 +34,26 @@ QMainWindow* VelmoraBrowserAgentUIApp::window() {
     m_window = std::make_unique<QMainWindow>();
     m_window->setObjectName(QStringLiteral("mainWindow"));
     m_window->setWindowTitle(QStringLiteral("Velmora Browser"));
-    // No minimum of its own: the window's layout takes the content's (ContentView keeps 720 × 480 as
-    // its floor), and follows it as sections change.
+    // No minimum of its own: the window's layout takes the content's, which is 720 × 480 whatever the
+    // section.
     m_contentView = new ContentView(m_selection, m_dimsStore, m_window.get());
     m_window->setCentralWidget(m_contentView);
-    m_window->resize(960, 640);
+    const QScreen* screen = m_window->screen();
+    m_window->resize(firstWindowSize(screen ? screen->availableGeometry().size() : QSize()));
+    // The keys every window of this desktop has: Ctrl+Q quits, Ctrl+W closes the window (the last one,
+    // so the program ends as well).
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_window.get());
+    connect(quit, &QShortcut::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), m_window.get());
+    connect(close, &QShortcut::activated, m_window.get(), &QWidget::close);
     connect(m_contentView, &ContentView::selectionRequested, this, &VelmoraBrowserAgentUIApp::setSelection);
     connect(this, &VelmoraBrowserAgentUIApp::selectionChanged, m_contentView, &ContentView::setSelection);
     return m_window.get();
+}
+
+QSize VelmoraBrowserAgentUIApp::firstWindowSize(const QSize& available) {
+    const QSize wanted = ContentView::defaultSize();
+    return (available.isValid() ? wanted.boundedTo(available) : wanted).expandedTo(ContentView::floorSize());
 }
 
 void VelmoraBrowserAgentUIApp::openUrl(const QUrl& url) {

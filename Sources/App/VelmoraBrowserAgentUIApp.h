@@ -27,6 +27,9 @@ public:
 
     // Builds the one window (once); later calls return the same window.
     QMainWindow* window();
+    // The window's size at start on a screen with this much room: the default size where it fits, the
+    // room where it does not, never less than the window's minimum.
+    static QSize firstWindowSize(const QSize& available);
     ContentView* contentView() const { return m_contentView; }
 
     // The deep-link handler: a link naming a section selects it; any other link changes nothing.

@@ -1,13 +1,12 @@
 #include "ContentView.h"
 
+#include "DetailColumn.h"
 #include "ScreenFactory.h"
 #include "Symbols.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QResizeEvent>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
     : QWidget(parent)
@@ -31,10 +30,10 @@ ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
         item->setSizeHint(QSize(0, 30));
     }
 
-    m_detail = new QWidget(splitter);
-    m_detail->setObjectName(QStringLiteral("detail"));
-    m_detailLayout = new QVBoxLayout(m_detail);
-    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    // Never more than the floor leaves beside the narrowest sidebar: the window's minimum stays the floor.
+    m_detail =
+        new DetailColumn(floorSize().width() - m_sidebar->minimumWidth() - splitter->handleWidth(), splitter);
+    m_detail->setObjectName(QStringLiteral("detailColumn"));
 
     splitter->addWidget(m_sidebar);
     splitter->addWidget(m_detail);
@@ -64,21 +63,12 @@ ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
     showScreen();
 }
 
-// A window's minimum knows nothing of wrapped lines, which need more height the narrower they are: the
-// screen is asked for its minimum height at the detail column's present width, so that wrapped text
-// never squeezes what lies below it (a list keeps its own minimum height).
 QSize ContentView::minimumSizeHint() const {
-    QSize least = QWidget::minimumSizeHint();
-    QLayout* screen = m_screen ? m_screen->layout() : nullptr;
-    if (screen && m_detail->isVisible() && screen->hasHeightForWidth())
-        least.setHeight(std::max(least.height(), screen->totalMinimumHeightForWidth(m_detail->width())));
-    return least.expandedTo(floorSize());
+    return QWidget::minimumSizeHint().expandedTo(floorSize());
 }
 
-void ContentView::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (e->size().width() != e->oldSize().width())
-        updateGeometry(); // the minimum height follows the width
+QWidget* ContentView::currentScreen() const {
+    return m_detail->currentScreen();
 }
 
 void ContentView::setSelection(Tab tab) {
@@ -97,12 +87,7 @@ void ContentView::syncSidebar() {
 }
 
 void ContentView::showScreen() {
-    // The screen shown before goes with all of its state; the new one starts its own loading.
-    delete m_screen;
-    m_screen = makeScreen(m_selection, m_store, m_detail);
-    m_detailLayout->addWidget(m_screen);
-    // Before the window's first show the screen shows with it: showing it on its own would polish and lay
-    // it out at a size it never has.
-    if (m_detail->isVisible())
-        m_screen->show();
+    // The screen shown before goes first, with all of its state; the new one starts its own loading.
+    m_detail->replaceScreen(nullptr);
+    m_detail->replaceScreen(makeScreen(m_selection, m_store, m_detail->widget()));
 }

@@ -10,19 +10,23 @@
 
 class DimsStore;
 class QListWidget;
-class QVBoxLayout;
+class DetailColumn;
 
 class ContentView : public QWidget {
     Q_OBJECT
 public:
     ContentView(Tab selection, DimsStore& store, QWidget* parent = nullptr);
 
-    // The window is bounded by its content: the content's own minimum, and never under 720 × 480.
+    // The smallest the window can be made; no section asks for more (a screen that needs more room
+    // scrolls).
     static QSize floorSize() { return QSize(720, 480); }
+    // The window's size at start, when the screen has room for it: every section fits it without
+    // scrolling, Printers with each transport's notes included.
+    static QSize defaultSize() { return QSize(960, 680); }
     QSize minimumSizeHint() const override;
 
     Tab selection() const { return m_selection; }
-    QWidget* currentScreen() const { return m_screen; }
+    QWidget* currentScreen() const;
     QListWidget* sidebar() const { return m_sidebar; }
 
 public slots:
@@ -33,9 +37,6 @@ signals:
     // The user picked a section in the sidebar.
     void selectionRequested(Tab tab);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
     void syncSidebar();
     void showScreen();
@@ -43,7 +44,5 @@ private:
     DimsStore& m_store;
     Tab m_selection;
     QListWidget* m_sidebar;
-    QWidget* m_detail;
-    QVBoxLayout* m_detailLayout;
-    QWidget* m_screen = nullptr;
+    DetailColumn* m_detail;
 };

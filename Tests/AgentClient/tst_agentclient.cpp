@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -789,39 +788,6 @@ private slots:
             QTRY_COMPARE(client().poolInUse(), 1);
             QTRY_VERIFY(threadCount() <= threadsAtRest);
         }
-    }
-
-    // The program's seam for a stand-in agent takes only addresses on this computer.
-    void testBaseOnlyOnThisComputer_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("127.0.0.1") << "http://127.0.0.1:9100" << true;
-        QTest::newRow("elsewhere in 127/8") << "http://127.8.9.10:4321" << true;
-        QTest::newRow("::1") << "http://[::1]:9100" << true;
-        QTest::newRow("localhost") << "http://localhost:9100" << true;
-        QTest::newRow("LOCALHOST") << "http://LOCALHOST:8080/" << true;
-        QTest::newRow("a name elsewhere") << "http://agent.example.com:9100" << false;
-        QTest::newRow("a name that starts like loopback") << "http://127.0.0.1.example.com" << false;
-        QTest::newRow("localhost as a subdomain") << "http://localhost.example.com" << false;
-        QTest::newRow("the local network") << "http://192.168.1.20:9100" << false;
-        QTest::newRow("any address") << "http://0.0.0.0:9100" << false;
-        QTest::newRow("another IPv6 address") << "http://[2001:db8::1]:9100" << false;
-        QTest::newRow("user info") << "http://user:secret@127.0.0.1:9100" << false;
-        QTest::newRow("a path") << "http://127.0.0.1:9100/proxy" << false;
-        QTest::newRow("another scheme") << "ftp://127.0.0.1" << false;
-        QTest::newRow("not a URL") << "127.0.0.1:9100" << false;
-    }
-    void testBaseOnlyOnThisComputer() {
-        QFETCH(QString, text);
-        QFETCH(bool, taken);
-        const QUrl before = client().base();
-        if (!taken)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^VELM_TEST_AGENT_BASE ignored"));
-        QCOMPARE(AgentClient::useTestBase(text), taken);
-        if (taken)
-            QCOMPARE(client().base().host(), QUrl(text).host());
-        else
-            QCOMPARE(client().base(), before);
     }
 
     // A task nobody awaits any more still ends and lets go of its reply.

@@ -1,4 +1,4 @@
-// A newcomer's first session, against the stand-in agent. The real program is started and sent to
+// A newcomer's first session, against the stand-in agent. The program's test build is started and sent to
 // every section by deep links (a separate process cannot be clicked, so only what it asks the agent
 // is checked there); then the whole window is built in-process and walked through the sidebar and
 // the real widgets, performing each main action once and checking what the agent received for it.
@@ -136,7 +136,7 @@ private slots:
         window.setProcessEnvironment(environment());
         window.setProcessChannelMode(QProcess::ForwardedChannels);
         Mark start(sim);
-        window.start(QStringLiteral(VELM_BROWSER_EXE), {});
+        window.start(QStringLiteral(VELM_TEST_PROGRAM), {});
         QVERIFY(window.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(start.received("GET", "/__info") && start.received("GET", "/__autostart"),
                                  20000);
@@ -153,7 +153,7 @@ private slots:
             Mark mark(sim);
             QProcess second;
             second.setProcessEnvironment(environment());
-            second.start(QStringLiteral(VELM_BROWSER_EXE), {QStringLiteral("velm-browser://") + host});
+            second.start(QStringLiteral(VELM_TEST_PROGRAM), {QStringLiteral("velm-browser://") + host});
             QVERIFY(second.waitForStarted());
             QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
             QCOMPARE(second.exitCode(), 0);

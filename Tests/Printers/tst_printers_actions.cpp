@@ -3,9 +3,11 @@
 #include "PrintersFixture.h"
 
 #include "AddNetworkPrinterSheet.h"
+#include "AgentText.h"
 #include "DiagnosticsSheet.h"
 #include "OffsetSheet.h"
 #include "QualitySheet.h"
+#include "Seams.h"
 
 #include <QElapsedTimer>
 
@@ -40,6 +42,7 @@ private slots:
         PrintersView::setCalibrationDelaysForTesting(400ms, 800ms);
     }
     void cleanup() {
+        Tk::Seams::reset();
         PrintersView::setCalibrationDelaysForTesting(0ms, 0ms);
         store.reset();
         agent.reset();
@@ -162,25 +165,56 @@ private slots:
         QCOMPARE(sim().count("/__network-printers*"), 0);
     }
 
-    // A refused removal replaces the list by the failure box; Refresh brings the list back.
-    void removalRefusedThenRefresh() {
+    // A refused removal keeps the list and says in an alert of its own why it failed, the agent's text
+    // bounded and its bidi controls made harmless.
+    void removalRefusedKeepsTheList_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("alertText");
+        QTest::newRow("short") << QByteArray("not allowed") << QStringLiteral("HTTP 403: not allowed");
+        const QByteArray hostile = "\u202Edewolla ton" + QByteArray(5000, 'x');
+        QTest::newRow("long, with an override")
+            << hostile << ::shownText(QStringLiteral("HTTP 403: ") + QString::fromUtf8(hostile));
+    }
+    void removalRefusedKeepsTheList() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, alertText);
+        QStringList alerts;
+        Tk::Seams::warningAlert = [&](QWidget*, const QString& title, const QString& text) {
+            alerts << title << text;
+        };
         sim().printers << printer("net:1", "Dock", "network");
         sim().setFault("/__network-printers/*",
-                       {.kind = SimFault::Kind::Status, .status = 403, .body = "not allowed"});
+                       {.kind = SimFault::Kind::Status, .status = 403, .body = body});
         auto view = openScreen(store.get());
         QTest::mouseClick(child<QAbstractButton>(row(*view, "net:1"), "removeButton"), Qt::LeftButton);
         QTest::mouseClick(child<Tk::ConfirmationDialog>(view.get(), "confirmDialog")->confirmButton(),
                           Qt::LeftButton);
-        QTRY_VERIFY(shown(view.get(), "loadErrorBox"));
-        QCOMPARE(text(view.get(), "errorText"), QStringLiteral("HTTP 403: not allowed"));
-        QVERIFY(!shown(view.get(), "printerListSection"));
+        QTRY_COMPARE(alerts.size(), 2);
+        QCOMPARE(alerts.first(), QStringLiteral("Couldn't remove printer"));
+        QCOMPARE(alerts.last(), alertText);
+        QVERIFY(!alerts.last().contains(QChar(0x202E)));
+        QVERIFY(!view->loadError());
+        QVERIFY(!shown(view.get(), "loadErrorBox"));
+        QVERIFY(shown(view.get(), "printerListSection"));
+        QVERIFY(row(*view, "net:1"));
         QCOMPARE(view->printers().size(), 4);
         QVERIFY(!view->pendingRemove());
+    }
 
-        QTest::mouseClick(refreshButton(*view), Qt::LeftButton);
-        QTRY_VERIFY(shown(view.get(), "printerListSection"));
-        QVERIFY(!shown(view.get(), "loadErrorBox"));
-        QTRY_VERIFY(!view->loading());
+    // The user learns of a failed removal even after leaving the screen, which took nothing with it.
+    void removalFailingAfterTheScreenClosed() {
+        QStringList alerts;
+        Tk::Seams::warningAlert = [&](QWidget*, const QString& title, const QString&) { alerts << title; };
+        sim().printers << printer("net:1", "Dock", "network");
+        auto view = openScreen(store.get());
+        sim().setFault("/__network-printers/*", {.kind = SimFault::Kind::Hold});
+        QTest::mouseClick(child<QAbstractButton>(row(*view, "net:1"), "removeButton"), Qt::LeftButton);
+        QTest::mouseClick(child<Tk::ConfirmationDialog>(view.get(), "confirmDialog")->confirmButton(),
+                          Qt::LeftButton);
+        QTRY_COMPARE(sim().heldCount(), 1);
+        view.reset();
+        sim().dropHeld();
+        QTRY_COMPARE(alerts, QStringList{QStringLiteral("Couldn't remove printer")});
     }
 
     void removalReloads() {

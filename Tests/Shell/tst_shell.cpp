@@ -3,6 +3,7 @@
 #include "ContentView.h"
 #include "DeepLinkChannel.h"
 #include "StatusView.h"
+#include "TestAgentBase.h"
 #include "VelmoraBrowserAgentUIApp.h"
 
 #include <QFileOpenEvent>
@@ -11,8 +12,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class TestShell : public QObject {
     Q_OBJECT
@@ -24,6 +27,7 @@ private slots:
         QVERIFY(sim.listen(0));
         AgentClient::setBaseForTesting(sim.baseUrl());
     }
+    void cleanup() { AgentClient::setBaseForTesting(sim.baseUrl()); }
 
     void tabFromUrl_data() {
         QTest::addColumn<QString>("url");
@@ -152,6 +156,61 @@ private slots:
         QCOMPARE(app.contentView()->currentScreen(), screen.data());
     }
 
+    // The test build's seam for a stand-in agent takes only addresses on this computer.
+    void testBaseOnlyOnThisComputer_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("127.0.0.1") << "http://127.0.0.1:9100" << true;
+        QTest::newRow("elsewhere in 127/8") << "http://127.8.9.10:4321" << true;
+        QTest::newRow("::1") << "http://[::1]:9100" << true;
+        QTest::newRow("localhost") << "http://localhost:9100" << true;
+        QTest::newRow("LOCALHOST") << "http://LOCALHOST:8080/" << true;
+        QTest::newRow("a name elsewhere") << "http://agent.example.com:9100" << false;
+        QTest::newRow("a name that starts like loopback") << "http://127.0.0.1.example.com" << false;
+        QTest::newRow("localhost as a subdomain") << "http://localhost.example.com" << false;
+        QTest::newRow("the local network") << "http://192.168.1.20:9100" << false;
+        QTest::newRow("any address") << "http://0.0.0.0:9100" << false;
+        QTest::newRow("another IPv6 address") << "http://[2001:db8::1]:9100" << false;
+        QTest::newRow("user info") << "http://user:secret@127.0.0.1:9100" << false;
+        QTest::newRow("a path") << "http://127.0.0.1:9100/proxy" << false;
+        QTest::newRow("another scheme") << "ftp://127.0.0.1" << false;
+        QTest::newRow("not a URL") << "127.0.0.1:9100" << false;
+    }
+    void testBaseOnlyOnThisComputer() {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        const QUrl before = AgentClient::shared().base();
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^VELM_TEST_AGENT_BASE ignored"));
+        QCOMPARE(useTestAgentBase(text), taken);
+        if (taken)
+            QCOMPARE(AgentClient::shared().base().host(), QUrl(text).host());
+        else
+            QCOMPARE(AgentClient::shared().base(), before);
+    }
+
+    // Ctrl+W closes the window; Ctrl+Q ends the program's event loop.
+    void windowKeys() {
+        VelmoraBrowserAgentUIApp app;
+        QMainWindow* w = app.window();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!w->isVisible());
+
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTimer guard; // a key that does nothing fails the test instead of hanging it
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(10000);
+        QTimer::singleShot(0, w, [w] { QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(guard.isActive());
+    }
+
     // A second launch hands its link to the running window and exits without a window of its own.
     void secondLaunchHandsOverItsLink() {
         const QString instance = QStringLiteral("shell-test-%1").arg(QCoreApplication::applicationPid());
@@ -166,7 +225,7 @@ private slots:
         env.insert(QStringLiteral("VELM_TEST_INSTANCE"), instance);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(env);
-        second.start(QStringLiteral(VELM_BROWSER_EXE), {QStringLiteral("velm-browser://tests")});
+        second.start(QStringLiteral(VELM_TEST_PROGRAM), {QStringLiteral("velm-browser://tests")});
         QVERIFY(second.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);

@@ -1,4 +1,4 @@
-// The real program, offscreen, against the stand-in agent: every section by deep link, each one
+// The program's test build, offscreen, against the stand-in agent: every section by deep link, each one
 // saved as a picture, and the program still running at the end.
 
 #include "AgentSim.h"
@@ -32,7 +32,7 @@ private slots:
         QProcess window;
         window.setProcessEnvironment(environment(sim, shots.path()));
         window.setProcessChannelMode(QProcess::ForwardedChannels);
-        window.start(QStringLiteral(VELM_BROWSER_EXE), {});
+        window.start(QStringLiteral(VELM_TEST_PROGRAM), {});
         QVERIFY(window.waitForStarted());
         const QString statusShot = shots.filePath(QStringLiteral("status.png"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(statusShot), 20000);
@@ -46,7 +46,7 @@ private slots:
         for (const auto& [host, tab] : links) {
             QProcess second;
             second.setProcessEnvironment(environment(sim, shots.path()));
-            second.start(QStringLiteral(VELM_BROWSER_EXE), {QStringLiteral("velm-browser://") + host});
+            second.start(QStringLiteral(VELM_TEST_PROGRAM), {QStringLiteral("velm-browser://") + host});
             QVERIFY(second.waitForStarted());
             QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
             QCOMPARE(second.exitCode(), 0);

@@ -1,8 +1,5 @@
-// The yardstick of start-up: a bare window of the same size with a six-row sidebar list and an empty
-// detail area, built from stock widgets only. Ends after its first painted frame when asked to, as the
-// real window does.
-
-#include "FirstPaint.h"
+// The yardstick of start-up: a bare window of the window's default size with a six-row sidebar list and
+// an empty detail area, built from stock widgets only.
 
 #include <QApplication>
 #include <QListWidget>
@@ -24,9 +21,7 @@ int main(int argc, char** argv) {
     splitter->addWidget(new QWidget(splitter));
     splitter->setSizes({200, 760});
     window.setCentralWidget(splitter);
-    window.resize(960, 640);
-    if (qEnvironmentVariableIsSet("VELM_TEST_QUIT_AFTER_PAINT"))
-        quitAfterFirstPaint(&window);
+    window.resize(960, 680);
     window.show();
     return QApplication::exec();
 }

@@ -1,8 +1,10 @@
-// Start-up of the window against a bare Qt window: both programs are started in turn, each ends right
-// after its first painted frame, and each run is timed as a whole process, from its start to its exit.
+// Start-up of the installed program against a bare Qt window: both programs are started in turn, each
+// ends right after its first painted frame (a probe preloaded into both notes it: the installed program
+// has no seam of its own), and each run is timed as a whole process, from its start to its exit.
 //
-//   bench_startup [--runs N] [--warmup W]
+//   bench_startup [--runs N] [--warmup W] [--window PROGRAM]
 //
+// --window times another build of the program (an older one, to compare) in place of this build's.
 // Prints each program's min/median/max in milliseconds and the median of the pairwise ratios
 // window/bare. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,11 +63,16 @@ void report(const char* name, const std::vector<double>& ms) {
                 median(ms), *std::max_element(ms.begin(), ms.end()));
 }
 
-int intOption(int argc, char** argv, const char* name, int fallback) {
+const char* option(int argc, char** argv, const char* name, const char* fallback) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
+            return argv[i + 1];
     return fallback;
+}
+
+int intOption(int argc, char** argv, const char* name, int fallback) {
+    const char* text = option(argc, argv, name, nullptr);
+    return text ? std::max(1, std::atoi(text)) : fallback;
 }
 
 } // namespace
@@ -73,11 +81,17 @@ int main(int argc, char** argv) {
     const int runs = intOption(argc, argv, "--runs", 30);
     const int warmup = intOption(argc, argv, "--warmup", 3);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("VELM_TEST_QUIT_AFTER_PAINT", "1", 1);
-    // A window of its own: a running copy would otherwise take the launch over and end it at once.
-    setenv("VELM_TEST_INSTANCE", ("bench-startup-" + std::to_string(getpid())).c_str(), 1);
+    setenv("LD_PRELOAD", VELM_STARTUP_PROBE, 1);
+    // A home of its own: the program keeps one window per user, known by the home folder, and a window
+    // the developer has open would otherwise take each launch over and end it at once.
+    char home[] = "/tmp/bench-startup-XXXXXX";
+    if (!mkdtemp(home)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    setenv("HOME", home, 1);
 
-    const char* window = VELM_WINDOW_PROGRAM;
+    const char* window = option(argc, argv, "--window", VELM_WINDOW_PROGRAM);
     const char* bare = VELM_BARE_PROGRAM;
     std::vector<double> windowMs, bareMs, ratios;
     for (int i = 0; i < warmup + runs; ++i) {
@@ -85,6 +99,7 @@ int main(int argc, char** argv) {
         const double b = timeOnce(bare);
         if (w < 0 || b < 0) {
             std::fprintf(stderr, "a run failed: %s\n", w < 0 ? window : bare);
+            std::filesystem::remove_all(home);
             return 1;
         }
         if (i < warmup)
@@ -93,6 +108,7 @@ int main(int argc, char** argv) {
         bareMs.push_back(b);
         ratios.push_back(w / b);
     }
+    std::filesystem::remove_all(home);
     std::printf("start-up to the first painted frame and exit, %d runs each, taken in turn\n", runs);
     report("window", windowMs);
     report("bare", bareMs);

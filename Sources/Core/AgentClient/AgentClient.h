@@ -64,11 +64,6 @@ public:
     // as soon as more has arrived, whatever the headers announced.
     static constexpr qint64 maxReplyBytes = 64ll * 1024 * 1024;
 
-    // The test seam of the program: VELM_TEST_AGENT_BASE may point the client at a stand-in agent,
-    // but only on this computer (127.0.0.0/8, ::1, localhost), since every request carries the token.
-    // Anything else is ignored with a warning; returns whether the base was taken.
-    static bool useTestBase(const QString& text);
-
     // Test seams, for tests only: users get no configuration. The base may be set at any time;
     // requests started afterwards use it. Zero time-outs restore the defaults (10 s / 60 s / 30 s).
     static void setBaseForTesting(const QUrl& base);

@@ -10,8 +10,10 @@
 #include "TextLabels.h"
 #include "Widgets.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -226,11 +228,19 @@ void PrintersView::setPendingRemove(std::optional<PrinterDTO> p) {
 
 QCoro::Task<> PrintersView::removeNetworkPrinter(PrinterDTO printer) {
     QPointer<PrintersView> self(this);
+    // The alert belongs to the window, not to the screen: the user asked for the removal and learns
+    // that it failed even after leaving the section, and a screen closed behind the alert takes nothing
+    // with it.
+    QPointer<QWidget> host = window();
     try {
         co_await AgentClient::shared().removeNetworkPrinter(printer.uid);
     } catch (const std::exception& e) {
-        if (self)
-            setLoadError(errorText(e));
+        // The list stays as it is: the removal says why it failed in an alert of its own. The alert runs
+        // its own event loop, so it waits for a turn of the main one rather than run inside the client's
+        // code that resumed this task.
+        QTimer::singleShot(0, QCoreApplication::instance(), [host, text = shownText(errorText(e))] {
+            Tk::Seams::warningAlert(host, QStringLiteral("Couldn't remove printer"), text);
+        });
         co_return;
     }
     if (!self)

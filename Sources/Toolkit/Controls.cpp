@@ -11,16 +11,48 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Tk {
 
 // --- CaptionStepper ---
+
+namespace {
+
+// The values whose captions set the caption column's width. Over a short range, every value. Over a
+// long one, the ends, -1, 0 and 1, and for each length of number in the range the numbers of that length
+// made of one repeated digit (1, 2, …, 99, 111, …): a caption whose words change only with the value's
+// sign is never wider than one of these, whatever the digits' widths.
+QList<qint64> measuredValues(int minimum, int maximum) {
+    constexpr qint64 everyValueUpTo = 1000;
+    QList<qint64> values;
+    if (qint64(maximum) - minimum < everyValueUpTo) {
+        for (qint64 v = minimum; v <= maximum; ++v)
+            values << v;
+        return values;
+    }
+    values << minimum << maximum;
+    for (qint64 v : {-1, 0, 1})
+        if (v >= minimum && v <= maximum)
+            values << v;
+    for (qint64 sign : {-1, 1}) {
+        const qint64 reach = sign < 0 ? -qint64(minimum) : qint64(maximum);
+        for (qint64 repunit = 1; repunit <= reach; repunit = repunit * 10 + 1)
+            for (qint64 digit = 1; digit <= 9; ++digit)
+                values << sign * repunit * digit;
+    }
+    return values;
+}
+
+} // namespace
 
 CaptionStepper::CaptionStepper(QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_caption = label(QString(), TextStyle::Body);
+    m_caption = elidedLabel(QString(), TextStyle::Body);
     m_caption->setObjectName(QStringLiteral("stepperCaption"));
     m_minus = new QPushButton(QStringLiteral("\u2212"), this);
     m_plus = new QPushButton(QStringLiteral("+"), this);
@@ -39,18 +71,28 @@ CaptionStepper::CaptionStepper(QWidget* parent)
     row->addStretch(1);
     connect(m_minus, &QPushButton::clicked, this, [this] { setValue(m_value - 1); });
     connect(m_plus, &QPushButton::clicked, this, [this] { setValue(m_value + 1); });
+    m_captionOf = [](qint64 v) { return QString::number(v); };
+    fitCaptionColumn();
+    update();
+}
+
+void CaptionStepper::setCaption(Caption caption) {
+    m_captionOf = std::move(caption);
+    fitCaptionColumn();
     update();
 }
 
 void CaptionStepper::setRange(int minimum, int maximum) {
     m_min = minimum;
     m_max = qMax(minimum, maximum);
+    fitCaptionColumn();
     setValue(m_value);
     update();
 }
 
 void CaptionStepper::setValue(int value) {
     const int clamped = qBound(m_min, value, m_max);
+    m_shown = clamped;
     if (clamped == m_value) {
         update();
         return;
@@ -60,11 +102,30 @@ void CaptionStepper::setValue(int value) {
     emit valueChanged(m_value);
 }
 
-void CaptionStepper::setCaption(const QString& text) {
-    m_caption->setText(text);
+void CaptionStepper::showValue(qint64 value) {
+    m_value = int(std::clamp<qint64>(value, m_min, m_max));
+    m_shown = value;
+    update();
+}
+
+void CaptionStepper::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        fitCaptionColumn();
+}
+
+void CaptionStepper::fitCaptionColumn() {
+    const QFontMetricsF metrics(m_caption->font());
+    qreal widest = 0;
+    for (qint64 v : measuredValues(m_min, m_max))
+        widest = std::max(widest, metrics.horizontalAdvance(m_captionOf(v)));
+    const QMargins margins = m_caption->contentsMargins();
+    m_caption->setFixedWidth(int(std::ceil(widest)) + margins.left() + margins.right() +
+                             2 * m_caption->margin());
 }
 
 void CaptionStepper::update() {
+    m_caption->setText(m_captionOf(m_shown));
     m_minus->setEnabled(m_value > m_min);
     m_plus->setEnabled(m_value < m_max);
 }

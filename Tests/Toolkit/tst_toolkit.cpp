@@ -263,15 +263,28 @@ private slots:
         QTRY_COMPARE(button->width(), idleWidth);
     }
 
+    // Only a click on the action, or Return or Space once the keyboard has moved to it, confirms: Return
+    // or Space pressed right after the click that asked for the dialog cancels, as Escape does.
     void confirmationDialogAnswers_data() {
-        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<int>>("keys"); // to the focused widget; empty: a click on `click`
+        QTest::addColumn<QString>("click");
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("confirm button") << "confirm" << true;
-        QTest::newRow("cancel button") << "cancel" << false;
-        QTest::newRow("escape") << "escape" << false;
+        using K = QList<int>;
+        QTest::newRow("click on the action") << K{} << "confirm" << true;
+        QTest::newRow("click on cancel") << K{} << "cancel" << false;
+        QTest::newRow("escape") << K{Qt::Key_Escape} << "" << false;
+        QTest::newRow("return") << K{Qt::Key_Return} << "" << false;
+        QTest::newRow("keypad enter") << K{Qt::Key_Enter} << "" << false;
+        QTest::newRow("space") << K{Qt::Key_Space} << "" << false;
+        QTest::newRow("tab to the action, return") << K{Qt::Key_Tab, Qt::Key_Return} << "" << true;
+        QTest::newRow("tab to the action, space") << K{Qt::Key_Tab, Qt::Key_Space} << "" << true;
+        QTest::newRow("tab to the action, escape") << K{Qt::Key_Tab, Qt::Key_Escape} << "" << false;
+        QTest::newRow("there and back, return")
+            << K{Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return} << "" << false;
     }
     void confirmationDialogAnswers() {
-        QFETCH(QString, how);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, click);
         QFETCH(bool, confirm);
         QWidget window;
         window.show();
@@ -281,12 +294,15 @@ private slots:
         QSignalSpy cancelled(d.data(), &ConfirmationDialog::cancelled);
         d->open();
         QVERIFY(d->isVisible()); // open() returned: nothing blocks
-        if (how == "confirm")
-            d->confirmButton()->click();
-        else if (how == "cancel")
-            d->cancelButton()->click();
-        else
-            QTest::keyClick(d.data(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitForWindowActive(d.data()));
+        if (click == "confirm")
+            QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+        else if (click == "cancel")
+            QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        for (int key : keys) {
+            QVERIFY(d && d->focusWidget());
+            QTest::keyClick(d->focusWidget(), Qt::Key(key));
+        }
         QCOMPARE(confirmed.count(), confirm ? 1 : 0);
         QCOMPARE(cancelled.count(), confirm ? 0 : 1);
         QTRY_VERIFY(d.isNull());

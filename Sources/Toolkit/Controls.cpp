@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -140,15 +141,28 @@ Switch::Switch(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+namespace {
+constexpr QSizeF trackSize(38, 22);
+} // namespace
+
+// Room around the track for the focus ring.
 QSize Switch::sizeHint() const {
-    return QSize(38, 22);
+    return (trackSize + QSizeF(2 * focusRingReach, 2 * focusRingReach)).toSize();
 }
 
-// Each translucent layer (track, knob with its outline, focus ring) goes through a picture of its own,
-// so that it lies over the one below as it would drawn directly.
+bool Switch::event(QEvent* e) {
+    if (m_focusCue.update(e))
+        update();
+    return QAbstractButton::event(e);
+}
+
+// Each translucent layer (track, knob with its outline) goes through a picture of its own, so that it
+// lies over the one below as it would drawn directly.
 void Switch::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRectF track = QRectF(0, 0, 38, 22).translated((width() - 38) / 2.0, (height() - 22) / 2.0);
+    const QRectF track = QRectF(
+        QPointF((width() - trackSize.width()) / 2.0, (height() - trackSize.height()) / 2.0), trackSize);
+    const qreal radius = trackSize.height() / 2;
     QColor on = palette().color(QPalette::Highlight);
     QColor off = palette().color(QPalette::WindowText);
     off.setAlphaF(0.22);
@@ -158,9 +172,9 @@ void Switch::paintEvent(QPaintEvent*) {
     paintThroughPicture(p, rect(), [&](QPainter& q) {
         q.setPen(Qt::NoPen);
         q.setBrush(fill);
-        q.drawRoundedRect(track, 11, 11);
+        q.drawRoundedRect(track, radius, radius);
     });
-    const qreal d = 18;
+    const qreal d = trackSize.height() - 4;
     const qreal x = isChecked() ? track.right() - d - 2 : track.left() + 2;
     const QColor knob = isEnabled() ? QColor(Qt::white) : QColor(240, 240, 240);
     paintThroughPicture(p, rect(), [&](QPainter& q) {
@@ -168,15 +182,8 @@ void Switch::paintEvent(QPaintEvent*) {
         q.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
         q.drawEllipse(QRectF(x, track.top() + 2, d, d));
     });
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlphaF(0.5);
-        paintThroughPicture(p, rect(), [&](QPainter& q) {
-            q.setPen(QPen(ring, 2));
-            q.setBrush(Qt::NoBrush);
-            q.drawRoundedRect(track.adjusted(1, 1, -1, -1), 10, 10);
-        });
-    }
+    if (hasFocus() && m_focusCue.shown())
+        paintFocusRing(p, track, radius, palette());
 }
 
 // --- SegmentedPicker ---
@@ -225,12 +232,42 @@ QAbstractButton* SegmentedPicker::segment(int index) const {
 
 // --- DisclosureGroup ---
 
+namespace {
+
+// A tool button that is checked is drawn as a pressed panel, and one with the focus framed whenever the
+// window has once been walked by Tab: the disclosure shows its state by its chevron alone, and the focus
+// only while its focus cue does, so that a click leaves no frame around it.
+class DisclosureToggle : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent* e) override {
+        if (m_focusCue.update(e))
+            update();
+        return QToolButton::event(e);
+    }
+    void initStyleOption(QStyleOptionToolButton* option) const override {
+        QToolButton::initStyleOption(option);
+        option->state &= ~QStyle::State_On;
+        if (m_focusCue.shown())
+            option->state |= QStyle::State_KeyboardFocusChange;
+        else
+            option->state &= ~QStyle::State_HasFocus;
+    }
+
+private:
+    FocusCue m_focusCue;
+};
+
+} // namespace
+
 DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent)
     : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* toggle = new QToolButton(this);
+    auto* toggle = new DisclosureToggle(this);
     toggle->setObjectName(QStringLiteral("disclosureToggle"));
     toggle->setText(title);
     toggle->setCheckable(true);

@@ -176,7 +176,8 @@ private:
     qint64 m_shown = 0;
 };
 
-// An on/off switch drawn as a toggle.
+// An on/off switch drawn as a toggle; Space flips it. Reached by the keyboard, it shows a focus ring
+// around its track, clear of it, so that the ring shows against the window in both positions.
 class Switch : public QAbstractButton {
     Q_OBJECT
 public:
@@ -184,7 +185,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    FocusCue m_focusCue;
 };
 
 // A row of exclusive segments, each with a label and an optional symbol.

@@ -13,7 +13,30 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace Tk;
+
+namespace {
+
+// The pixels where two pictures of the same size differ by at least a quarter of the colour range in
+// some channel: what a person tells apart at a glance.
+int contrastingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            count += d >= 64;
+        }
+    return count;
+}
+
+} // namespace
 
 class TestToolkit : public QObject {
     Q_OBJECT
@@ -340,6 +363,75 @@ private slots:
         QCOMPARE(s.value(), 1);
         QVERIFY(!s.decrementButton()->isEnabled());
         QCOMPARE(changed.count(), 3);
+    }
+
+    // Reached by Tab, the switch shows a ring that stands out in both positions; a click focuses it
+    // without one; Space flips it and shows where the keyboard is.
+    void switchShowsFocusFromTheKeyboardOnly_data() {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void switchShowsFocusFromTheKeyboardOnly() {
+        QFETCH(bool, on);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* s = new Switch;
+        layout->addWidget(before);
+        layout->addWidget(s);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const auto look = [&](bool position) {
+            s->setChecked(position);
+            return s->grab().toImage();
+        };
+        const QImage plain = look(on), plainFlipped = look(!on);
+        s->setChecked(on);
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(s->hasFocus());
+        QVERIFY2(contrastingPixels(plain, s->grab().toImage()) >= 40, "no visible focus ring");
+
+        before->setFocus();
+        QTest::mouseClick(s, Qt::LeftButton);
+        QVERIFY(s->hasFocus());
+        QCOMPARE(s->isChecked(), !on);
+        QCOMPARE(s->grab().toImage(), plainFlipped);
+
+        QTest::keyClick(s, Qt::Key_Space);
+        QCOMPARE(s->isChecked(), on);
+        QVERIFY(contrastingPixels(plain, s->grab().toImage()) >= 40);
+    }
+
+    // "More details" shows a focus frame once Tab reaches it, and none after a click, even one made
+    // after the keyboard had walked the window.
+    void disclosureShowsFocusFromTheKeyboardOnly() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* group = new DisclosureGroup(QStringLiteral("More details"));
+        group->content()->addWidget(new QLabel(QStringLiteral("Computer name")));
+        layout->addWidget(before);
+        layout->addWidget(group);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAbstractButton* toggle = group->toggleButton();
+        before->setFocus();
+        const QImage closed = toggle->grab().toImage();
+        group->setExpanded(true);
+        const QImage open = toggle->grab().toImage();
+        group->setExpanded(false);
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(toggle->hasFocus());
+        QVERIFY2(contrastingPixels(closed, toggle->grab().toImage()) >= 20, "no visible focus frame");
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1)); // no hover look
+        QVERIFY(group->isExpanded());
+        QCOMPARE(toggle->grab().toImage(), open);
     }
 
     void disclosureAndPickerReportUserChanges() {

@@ -1,3 +1,4 @@
+#include "Pictures.h"
 #include "Seams.h"
 #include "StateStack.h"
 #include "Style.h"
@@ -13,30 +14,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstdlib>
-
 using namespace Tk;
 
-namespace {
-
-// The pixels where two pictures of the same size differ by at least a quarter of the colour range in
-// some channel: what a person tells apart at a glance.
-int contrastingPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            count += d >= 64;
-        }
-    return count;
-}
-
-} // namespace
+using TestSupport::contrastingPixels;
 
 class TestToolkit : public QObject {
     Q_OBJECT

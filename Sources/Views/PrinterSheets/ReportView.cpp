@@ -67,10 +67,11 @@ void ReportView::setReport(const QString& text) {
 
 void ReportView::feed() {
     qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
-    const QChar lastOfSlice = m_pending.at(m_fed + piece - 1);
-    if (m_fed + piece < m_pending.size() &&
-        (lastOfSlice.isHighSurrogate() || lastOfSlice == QLatin1Char('\r')))
-        --piece; // a character's two halves go in together, and so do CR and LF
+    if (m_fed + piece < m_pending.size()) {
+        const QChar last = m_pending.at(m_fed + piece - 1);
+        if (last.isHighSurrogate() || last == QLatin1Char('\r'))
+            --piece; // a character's two halves go in together, and so do CR and LF
+    }
     // Shown whole, but with its direction marks visible; the copy button copies the report as received.
     const QString slice = shownText(m_pending.mid(m_fed, piece), piece);
 

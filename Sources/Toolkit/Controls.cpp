@@ -1,11 +1,10 @@
-// The interactive pieces: stepper with caption, switch, segmented picker, disclosure.
+// The interactive pieces: stepper with caption, switch, disclosure.
 
 #include "Widgets.h"
 
 #include "SerialPaint.h"
 #include "Symbols.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -184,50 +183,6 @@ void Switch::paintEvent(QPaintEvent*) {
     });
     if (hasFocus() && m_focusCue.shown())
         paintFocusRing(p, track, radius, palette());
-}
-
-// --- SegmentedPicker ---
-
-SegmentedPicker::SegmentedPicker(QWidget* parent)
-    : QWidget(parent) {
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_group = new QButtonGroup(this);
-    m_group->setExclusive(true);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { emit currentIndexChanged(id); });
-}
-
-void SegmentedPicker::addSegment(const QString& text, const QString& symbolName) {
-    auto* b = new QToolButton(this);
-    b->setText(text);
-    b->setCheckable(true);
-    b->setToolButtonStyle(symbolName.isEmpty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-    if (!symbolName.isEmpty())
-        b->setIcon(symbol(symbolName));
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    b->setObjectName(QStringLiteral("segment%1").arg(m_group->buttons().size()));
-    const int id = int(m_group->buttons().size());
-    m_group->addButton(b, id);
-    m_layout->addWidget(b);
-    if (id == 0)
-        b->setChecked(true);
-}
-
-void SegmentedPicker::setCurrentIndex(int index) {
-    QAbstractButton* b = m_group->button(index);
-    if (!b || b->isChecked())
-        return;
-    b->setChecked(true);
-    emit currentIndexChanged(index);
-}
-
-int SegmentedPicker::currentIndex() const {
-    return m_group->checkedId();
-}
-
-QAbstractButton* SegmentedPicker::segment(int index) const {
-    return m_group->button(index);
 }
 
 // --- DisclosureGroup ---

@@ -192,7 +192,9 @@ private:
     FocusCue m_focusCue;
 };
 
-// A row of exclusive segments, each with a label and an optional symbol.
+// A segmented control: joined segments of equal width, each a word with an optional symbol before it,
+// the chosen one in the selection colour of the window's lists. One stop for Tab, where it shows a focus
+// ring; the arrow keys, Home and End move the choice. A click chooses without taking the focus.
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:
@@ -201,13 +203,25 @@ public:
     void setCurrentIndex(int index);
     int currentIndex() const;
     QAbstractButton* segment(int index) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
-    void currentIndexChanged(int index);
+    void currentIndexChanged(int index); // the user's choice
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    QHBoxLayout* m_layout;
+    void choose(int index);
+    int segmentWidth() const;
+    int segmentHeight() const;
+    void placeSegments();
     QButtonGroup* m_group;
+    FocusCue m_focusCue;
 };
 
 // A disclosure triangle with a title that shows or hides its content.

@@ -436,6 +436,63 @@ private slots:
         QCOMPARE(picked.first().first().toInt(), 1);
     }
 
+    // Joined segments of equal width, the chosen one filled with the colour the window's lists select
+    // with; one stop for Tab, where the arrow keys, Home and End move the choice; a click chooses
+    // without taking the focus.
+    void pickerIsASegmentedControl() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* picker = new SegmentedPicker;
+        picker->addSegment(QStringLiteral("USB"), QStringLiteral("cable.connector"));
+        picker->addSegment(QStringLiteral("Network"), QStringLiteral("network"));
+        picker->addSegment(QStringLiteral("Bluetooth"), QStringLiteral("dot.radiowaves.left.and.right"));
+        auto* list = new QListWidget;
+        list->addItems({QStringLiteral("Status"), QStringLiteral("Printers")});
+        list->setCurrentRow(1);
+        layout->addWidget(before);
+        layout->addWidget(picker, 0, Qt::AlignLeft);
+        layout->addWidget(list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(picker->segment(i)->width(), picker->segment(0)->width());
+            QCOMPARE(picker->segment(i)->x(), picker->segment(i - 1)->geometry().right() + 1);
+        }
+        const auto colourAt = [](QWidget* w, QPoint p) {
+            const QImage picture = w->grab().toImage();
+            return picture.pixelColor((QPointF(p) * picture.devicePixelRatio()).toPoint());
+        };
+        const QRect row = list->visualItemRect(list->item(1));
+        const QColor selection = colourAt(list->viewport(), QPoint(row.left() + 2, row.center().y()));
+        const auto fill = [&](int i) {
+            const QRect g = picker->segment(i)->geometry();
+            return colourAt(picker, QPoint(g.left() + 4, g.center().y()));
+        };
+        QCOMPARE(fill(0), selection);
+        QVERIFY(fill(1) != selection && fill(2) != selection);
+
+        QSignalSpy picked(picker, &SegmentedPicker::currentIndexChanged);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(picker->hasFocus());
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End})
+            QTest::keyClick(picker, key);
+        QList<int> choices;
+        for (const QList<QVariant>& signal : picked)
+            choices << signal.first().toInt();
+        QCOMPARE(choices, (QList<int>{1, 2, 1, 0, 2}));
+        QCOMPARE(picker->currentIndex(), 2);
+        QCOMPARE(fill(2), selection);
+        QVERIFY(fill(0) != selection);
+
+        before->setFocus();
+        QTest::mouseClick(picker->segment(1), Qt::LeftButton);
+        QCOMPARE(picker->currentIndex(), 1);
+        QVERIFY(before->hasFocus());
+    }
+
     void seamsCanBeReplacedAndReset() {
         QString copied;
         Seams::setPasteboardText = [&](const QString& t) { copied = t; };

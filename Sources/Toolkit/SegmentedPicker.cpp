@@ -174,10 +174,8 @@ bool SegmentedPicker::event(QEvent* e) {
     if (m_focusCue.update(e))
         update();
     switch (e->type()) {
-    case QEvent::FontChange:
+    case QEvent::FontChange: // the segments take the picker's font
     case QEvent::StyleChange:
-        for (QAbstractButton* b : m_group->buttons())
-            b->setFont(font());
         updateGeometry();
         placeSegments();
         break;

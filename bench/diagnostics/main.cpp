@@ -11,21 +11,18 @@
 // event is the time spent inside the processing of a single event on the GUI thread.
 
 #include "AgentClient.h"
+#include "BenchSupport.h"
 #include "DiagnosticsSheet.h"
 #include "SimThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScrollBar>
-#include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -36,15 +33,6 @@ qint64 monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-double peakRssMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
-    const QRegularExpressionMatch m = hwm.match(QString::fromLatin1(f.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : 0;
 }
 
 // Times each event the GUI thread's loop hands out (nested dispatches count once).
@@ -114,18 +102,11 @@ int runCase(TimingApp& app, int megabytes, bool oneLine) {
     QWidget window;
     window.resize(1000, 800);
     window.show();
-    QTest::qWait(50);
+    Bench::spinFor(50);
 
-    qint64 worstNs = 0, last = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = monotonicNs();
-        if (last)
-            worstNs = std::max(worstNs, now - last);
-        last = now;
-    });
-    ticker.start(1);
+    // The waits below block in an event loop as the window does: a polling wait would sleep between
+    // its turns and count that as stalls.
+    Bench::LoopWatch watch;
     app.longestEventNs = 0;
 
     QElapsedTimer total;
@@ -141,31 +122,31 @@ int runCase(TimingApp& app, int megabytes, bool oneLine) {
     sheet->open();
     auto* view = sheet->findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
     // Every character is in the view once the document holds at least as many (forced breaks add some).
-    const bool shown = QTest::qWaitFor(
+    const bool shown = Bench::spinUntil(
         [&] { return !sheet->isLoading() && view->document()->characterCount() > report.size(); }, 120000);
     const qint64 shownMs = total.elapsed();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QTest::qWait(300);
+    Bench::spinFor(300);
 
     // Escape pressed when half of another copy of the report is in its view: how long until the
     // sheet is gone. The key waits its turn in the event queue, as a person's would.
     QPointer<DiagnosticsSheet> second = new DiagnosticsSheet(printer, &window);
     second->open();
     auto* secondView = second->findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
-    (void)QTest::qWaitFor(
+    Bench::spinUntil(
         [&] { return !second->isLoading() && secondView->document()->characterCount() > report.size() / 2; },
         120000);
     QElapsedTimer closing;
     closing.start();
     QCoreApplication::postEvent(second, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    (void)QTest::qWaitFor([&] { return second.isNull(); }, 120000);
+    Bench::spinUntil([&] { return second.isNull(); }, 120000);
     const qint64 closeMs = closing.elapsed();
     delete sheet;
 
     std::printf("%2d MB report, %-10s %s in %6lld ms; longest stall %4lld ms, longest event %4lld ms; "
                 "closed in %4lld ms; peak memory %4.0f MB (longest: %s)\n",
                 megabytes, oneLine ? "one line:" : "lines:", shown ? "shown whole" : "NOT shown", shownMs,
-                worstNs / 1000000, app.longestEventNs / 1000000, closeMs, peakRssMb(),
+                qlonglong(watch.longestMs()), app.longestEventNs / 1000000, closeMs, Bench::peakResidentMb(),
                 qPrintable(app.longestEvent));
     std::fflush(stdout);
     return shown ? 0 : 1;

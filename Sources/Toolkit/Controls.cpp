@@ -1,26 +1,58 @@
-// The interactive pieces: stepper with caption, switch, segmented picker, disclosure.
+// The interactive pieces: stepper with caption, switch, disclosure.
 
 #include "Widgets.h"
 
 #include "SerialPaint.h"
 #include "Symbols.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tk {
 
 // --- CaptionStepper ---
+
+namespace {
+
+// The values whose captions set the caption column's width. Over a short range, every value. Over a
+// long one, the ends, -1, 0 and 1, and for each length of number in the range the numbers of that length
+// made of one repeated digit (1, 2, …, 99, 111, …): a caption whose words change only with the value's
+// sign is never wider than one of these, whatever the digits' widths.
+QList<qint64> measuredValues(int minimum, int maximum) {
+    constexpr qint64 everyValueUpTo = 1000;
+    QList<qint64> values;
+    if (qint64(maximum) - minimum < everyValueUpTo) {
+        for (qint64 v = minimum; v <= maximum; ++v)
+            values << v;
+        return values;
+    }
+    values << minimum << maximum;
+    for (qint64 v : {-1, 0, 1})
+        if (v >= minimum && v <= maximum)
+            values << v;
+    for (qint64 sign : {-1, 1}) {
+        const qint64 reach = sign < 0 ? -qint64(minimum) : qint64(maximum);
+        for (qint64 repunit = 1; repunit <= reach; repunit = repunit * 10 + 1)
+            for (qint64 digit = 1; digit <= 9; ++digit)
+                values << sign * repunit * digit;
+    }
+    return values;
+}
+
+} // namespace
 
 CaptionStepper::CaptionStepper(QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_caption = label(QString(), TextStyle::Body);
+    m_caption = elidedLabel(QString(), TextStyle::Body);
     m_caption->setObjectName(QStringLiteral("stepperCaption"));
     m_minus = new QPushButton(QStringLiteral("\u2212"), this);
     m_plus = new QPushButton(QStringLiteral("+"), this);
@@ -39,18 +71,28 @@ CaptionStepper::CaptionStepper(QWidget* parent)
     row->addStretch(1);
     connect(m_minus, &QPushButton::clicked, this, [this] { setValue(m_value - 1); });
     connect(m_plus, &QPushButton::clicked, this, [this] { setValue(m_value + 1); });
+    m_captionOf = [](qint64 v) { return QString::number(v); };
+    fitCaptionColumn();
+    update();
+}
+
+void CaptionStepper::setCaption(Caption caption) {
+    m_captionOf = std::move(caption);
+    fitCaptionColumn();
     update();
 }
 
 void CaptionStepper::setRange(int minimum, int maximum) {
     m_min = minimum;
     m_max = qMax(minimum, maximum);
+    fitCaptionColumn();
     setValue(m_value);
     update();
 }
 
 void CaptionStepper::setValue(int value) {
     const int clamped = qBound(m_min, value, m_max);
+    m_shown = clamped;
     if (clamped == m_value) {
         update();
         return;
@@ -60,11 +102,30 @@ void CaptionStepper::setValue(int value) {
     emit valueChanged(m_value);
 }
 
-void CaptionStepper::setCaption(const QString& text) {
-    m_caption->setText(text);
+void CaptionStepper::showValue(qint64 value) {
+    m_value = int(std::clamp<qint64>(value, m_min, m_max));
+    m_shown = value;
+    update();
+}
+
+void CaptionStepper::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        fitCaptionColumn();
+}
+
+void CaptionStepper::fitCaptionColumn() {
+    const QFontMetricsF metrics(m_caption->font());
+    qreal widest = 0;
+    for (qint64 v : measuredValues(m_min, m_max))
+        widest = std::max(widest, metrics.horizontalAdvance(m_captionOf(v)));
+    const QMargins margins = m_caption->contentsMargins();
+    m_caption->setFixedWidth(int(std::ceil(widest)) + margins.left() + margins.right() +
+                             2 * m_caption->margin());
 }
 
 void CaptionStepper::update() {
+    m_caption->setText(m_captionOf(m_shown));
     m_minus->setEnabled(m_value > m_min);
     m_plus->setEnabled(m_value < m_max);
 }
@@ -79,15 +140,28 @@ Switch::Switch(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+namespace {
+constexpr QSizeF trackSize(38, 22);
+} // namespace
+
+// Room around the track for the focus ring.
 QSize Switch::sizeHint() const {
-    return QSize(38, 22);
+    return (trackSize + QSizeF(2 * focusRingReach, 2 * focusRingReach)).toSize();
 }
 
-// Each translucent layer (track, knob with its outline, focus ring) goes through a picture of its own,
-// so that it lies over the one below as it would drawn directly.
+bool Switch::event(QEvent* e) {
+    if (m_focusCue.update(e))
+        update();
+    return QAbstractButton::event(e);
+}
+
+// Each translucent layer (track, knob with its outline) goes through a picture of its own, so that it
+// lies over the one below as it would drawn directly.
 void Switch::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRectF track = QRectF(0, 0, 38, 22).translated((width() - 38) / 2.0, (height() - 22) / 2.0);
+    const QRectF track = QRectF(
+        QPointF((width() - trackSize.width()) / 2.0, (height() - trackSize.height()) / 2.0), trackSize);
+    const qreal radius = trackSize.height() / 2;
     QColor on = palette().color(QPalette::Highlight);
     QColor off = palette().color(QPalette::WindowText);
     off.setAlphaF(0.22);
@@ -97,9 +171,9 @@ void Switch::paintEvent(QPaintEvent*) {
     paintThroughPicture(p, rect(), [&](QPainter& q) {
         q.setPen(Qt::NoPen);
         q.setBrush(fill);
-        q.drawRoundedRect(track, 11, 11);
+        q.drawRoundedRect(track, radius, radius);
     });
-    const qreal d = 18;
+    const qreal d = trackSize.height() - 4;
     const qreal x = isChecked() ? track.right() - d - 2 : track.left() + 2;
     const QColor knob = isEnabled() ? QColor(Qt::white) : QColor(240, 240, 240);
     paintThroughPicture(p, rect(), [&](QPainter& q) {
@@ -107,69 +181,48 @@ void Switch::paintEvent(QPaintEvent*) {
         q.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
         q.drawEllipse(QRectF(x, track.top() + 2, d, d));
     });
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlphaF(0.5);
-        paintThroughPicture(p, rect(), [&](QPainter& q) {
-            q.setPen(QPen(ring, 2));
-            q.setBrush(Qt::NoBrush);
-            q.drawRoundedRect(track.adjusted(1, 1, -1, -1), 10, 10);
-        });
-    }
-}
-
-// --- SegmentedPicker ---
-
-SegmentedPicker::SegmentedPicker(QWidget* parent)
-    : QWidget(parent) {
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_group = new QButtonGroup(this);
-    m_group->setExclusive(true);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { emit currentIndexChanged(id); });
-}
-
-void SegmentedPicker::addSegment(const QString& text, const QString& symbolName) {
-    auto* b = new QToolButton(this);
-    b->setText(text);
-    b->setCheckable(true);
-    b->setToolButtonStyle(symbolName.isEmpty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-    if (!symbolName.isEmpty())
-        b->setIcon(symbol(symbolName));
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    b->setObjectName(QStringLiteral("segment%1").arg(m_group->buttons().size()));
-    const int id = int(m_group->buttons().size());
-    m_group->addButton(b, id);
-    m_layout->addWidget(b);
-    if (id == 0)
-        b->setChecked(true);
-}
-
-void SegmentedPicker::setCurrentIndex(int index) {
-    QAbstractButton* b = m_group->button(index);
-    if (!b || b->isChecked())
-        return;
-    b->setChecked(true);
-    emit currentIndexChanged(index);
-}
-
-int SegmentedPicker::currentIndex() const {
-    return m_group->checkedId();
-}
-
-QAbstractButton* SegmentedPicker::segment(int index) const {
-    return m_group->button(index);
+    if (hasFocus() && m_focusCue.shown())
+        paintFocusRing(p, track, radius, palette());
 }
 
 // --- DisclosureGroup ---
+
+namespace {
+
+// A tool button that is checked is drawn as a pressed panel, and one with the focus framed whenever the
+// window has once been walked by Tab: the disclosure shows its state by its chevron alone, and the focus
+// only while its focus cue does, so that a click leaves no frame around it.
+class DisclosureToggle : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent* e) override {
+        if (m_focusCue.update(e))
+            update();
+        return QToolButton::event(e);
+    }
+    void initStyleOption(QStyleOptionToolButton* option) const override {
+        QToolButton::initStyleOption(option);
+        option->state &= ~QStyle::State_On;
+        if (m_focusCue.shown())
+            option->state |= QStyle::State_KeyboardFocusChange;
+        else
+            option->state &= ~QStyle::State_HasFocus;
+    }
+
+private:
+    FocusCue m_focusCue;
+};
+
+} // namespace
 
 DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent)
     : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* toggle = new QToolButton(this);
+    auto* toggle = new DisclosureToggle(this);
     toggle->setObjectName(QStringLiteral("disclosureToggle"));
     toggle->setText(title);
     toggle->setCheckable(true);

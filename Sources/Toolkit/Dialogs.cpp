@@ -73,12 +73,14 @@ ConfirmationDialog::ConfirmationDialog(QWidget* parent, const QString& title, co
         pal.setColor(QPalette::ButtonText, color(Color::Red));
         m_confirm->setPalette(pal);
     }
-    m_cancel->setAutoDefault(false);
-    m_confirm->setAutoDefault(false);
-    m_confirm->setDefault(true);
+    // Cancel is the default and has the focus, so that Return or Space right after the click that asked
+    // cancels. The action answers only a click, or Return or Space once the keyboard has reached it.
+    m_cancel->setDefault(true);
+    m_confirm->setAutoDefault(true);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
+    m_cancel->setFocus(); // taken when the dialog shows
     // As wide as its texts want (wrapped lines never ask for more than a few hundred points), then as
     // high as they need at that width.
     setFixedWidth(std::max(340, layout->totalSizeHint().width()));

@@ -1,8 +1,12 @@
 #include "Style.h"
 
+#include "SerialPaint.h"
+
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -162,6 +166,52 @@ QString plainToolTip(const QString& text) {
 void makeSelectable(QLabel* l) {
     l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     l->setCursor(Qt::IBeamCursor);
+}
+
+namespace {
+
+bool keepsFocusCue(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+bool FocusCue::update(const QEvent* e) {
+    const bool before = m_shown;
+    switch (e->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
+        if (!keepsFocusCue(reason))
+            m_shown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                      reason == Qt::ShortcutFocusReason;
+        break;
+    }
+    case QEvent::FocusOut:
+        if (!keepsFocusCue(static_cast<const QFocusEvent*>(e)->reason()))
+            m_shown = false;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_shown = false;
+        break;
+    case QEvent::KeyPress:
+        m_shown = true; // only the control with the focus gets keys
+        break;
+    default:
+        break;
+    }
+    return m_shown != before;
+}
+
+// Through a picture of its own, as the toolkit's other antialiased shapes (SerialPaint.h).
+void paintFocusRing(QPainter& p, const QRectF& outline, qreal radius, const QPalette& palette) {
+    const qreal out = focusRingReach - 1; // the pen's middle: one pixel clear, two pixels of ring
+    const QRectF ring = outline.adjusted(-out, -out, out, out);
+    paintThroughPicture(p, ring.adjusted(-1, -1, 1, 1).toAlignedRect(), [&](QPainter& q) {
+        q.setPen(QPen(palette.color(QPalette::Highlight), 2));
+        q.setBrush(Qt::NoBrush);
+        q.drawRoundedRect(ring, radius + out, radius + out);
+    });
 }
 
 } // namespace Tk

@@ -8,7 +8,10 @@
 
 #include "NamedColor.h"
 
+class QEvent;
 class QLabel;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace Tk {
@@ -34,5 +37,26 @@ QLabel* label(const QString& text, TextStyle style = TextStyle::Body, Weight wei
 QString plainToolTip(const QString& text);
 // Makes the label's text selectable with the mouse and keyboard (and copyable).
 void makeSelectable(QLabel* l);
+
+// Whether a control that paints its own focus shows it. Desktop platforms show the focus when the
+// keyboard brought it (Tab, Backtab, a shortcut) or is used on the control, and not after a click: the
+// cue shows from then until the pointer presses the control or the focus leaves it. A window that loses
+// and regains activation keeps it as it was.
+class FocusCue {
+public:
+    // Given every event of the control (and of its viewport); true when the cue changed.
+    bool update(const QEvent* e);
+    bool shown() const { return m_shown; }
+
+private:
+    bool m_shown = false;
+};
+
+// The focus ring: two pixels wide in the palette's highlight colour, around `outline` (rounded by
+// `radius`), a pixel clear of it. Drawn outside what it marks, it stands out against the window behind
+// whatever the control's own colours are (a switch that is on is the highlight colour itself).
+void paintFocusRing(QPainter& p, const QRectF& outline, qreal radius, const QPalette& palette);
+// How far the ring reaches outside the outline: the room a control leaves around what it marks.
+inline constexpr int focusRingReach = 3;
 
 } // namespace Tk

@@ -312,23 +312,43 @@ void drawPlus(QPainter& p, const QColor& c) {
     p.drawLine(QPointF(4, 12), QPointF(20, 12));
 }
 
-void drawNetworkShield(QPainter& p, const QColor& c) {
+// A shield in `box`, its left half filled: the outline, then the half.
+void drawHalfFilledShield(QPainter& p, const QColor& c, const QRectF& box, qreal penWidth) {
+    const qreal l = box.left(), r = box.right(), t = box.top(), b = box.bottom(), m = box.center().x();
+    const qreal shoulder = t + box.height() * 0.14, belly = t + box.height() * 0.55;
     QPainterPath s;
-    s.moveTo(12, 2);
-    s.lineTo(20.5, 5);
-    s.cubicTo(20.5, 14, 17, 19, 12, 22);
-    s.cubicTo(7, 19, 3.5, 14, 3.5, 5);
+    s.moveTo(m, t);
+    s.lineTo(r, shoulder);
+    s.cubicTo(r, belly, m + box.width() * 0.3, b - box.height() * 0.12, m, b);
+    s.cubicTo(m - box.width() * 0.3, b - box.height() * 0.12, l, belly, l, shoulder);
     s.closeSubpath();
-    p.setPen(pen(c, 1.8));
+    p.setPen(pen(c, penWidth));
     p.setBrush(Qt::NoBrush);
     p.drawPath(s);
     QPainterPath half;
-    half.moveTo(12, 2);
-    half.lineTo(12, 22);
-    half.cubicTo(7, 19, 3.5, 14, 3.5, 5);
+    half.moveTo(m, t);
+    half.lineTo(m, b);
+    half.cubicTo(m - box.width() * 0.3, b - box.height() * 0.12, l, belly, l, shoulder);
     half.closeSubpath();
     p.setBrush(c);
     p.drawPath(half);
+}
+
+// The network, with a small half-filled shield as its badge at the lower right, set off from the
+// network by a clear margin.
+void drawNetworkShield(QPainter& p, const QColor& c) {
+    p.save();
+    p.scale(0.8, 0.8);
+    drawNetwork(p, c);
+    p.restore();
+    const QRectF badge(13, 11.5, 9.25, 11.25);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.restore();
+    drawHalfFilledShield(p, c, badge, 1.5);
 }
 
 void drawCheckmark(QPainter& p, const QColor& c) {
@@ -393,7 +413,7 @@ const SymbolDef kSymbols[] = {
     {"largecircle.fill.circle", nullptr, drawLargeCircleFillCircle},
     {"arrow.up.right.square", "send-to-symbolic", drawArrowUpRightSquare},
     {"plus", "list-add-symbolic", drawPlus},
-    {"network.badge.shield.half.filled", "security-high-symbolic", drawNetworkShield},
+    {"network.badge.shield.half.filled", nullptr, drawNetworkShield}, // no theme has the two in one
     {"checkmark", "object-select-symbolic", drawCheckmark},
     {"xmark", "window-close-symbolic", drawXmark},
     {"magnifyingglass", "edit-find-symbolic", drawMagnifyingGlass},

@@ -138,31 +138,46 @@ private:
     bool m_busy = false;
 };
 
-// A stepper (− / +) with a caption beside it, e.g. "Copies: 3". The caption is set by the owner.
+// A stepper (− / +) after a caption that tells its value ("Copies: 3"). The caption column is as wide
+// as the widest caption over the range, so the buttons stand still whatever the value: a person can
+// click on without following them. A value shown from outside the range whose caption is wider still
+// is elided, and shown whole in its tooltip.
 class CaptionStepper : public QWidget {
     Q_OBJECT
 public:
+    using Caption = std::function<QString(qint64)>;
     explicit CaptionStepper(QWidget* parent = nullptr);
+    // The caption (plain text) of any value, in range or not.
+    void setCaption(Caption caption);
     void setRange(int minimum, int maximum);
-    void setValue(int value); // clamped to the range
+    void setValue(int value); // clamped to the range; emits valueChanged when it changes
+    // Shows a value the owner holds, which may lie outside the range, without emitting valueChanged; the
+    // buttons step from the nearest value in the range.
+    void showValue(qint64 value);
     int value() const { return m_value; }
-    void setCaption(const QString& text); // plain text
-    QLabel* captionLabel() const { return m_caption; }
+    ElidedLabel* captionLabel() const { return m_caption; }
     QPushButton* decrementButton() const { return m_minus; }
     QPushButton* incrementButton() const { return m_plus; }
 
 signals:
     void valueChanged(int value);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     void update();
-    QLabel* m_caption;
+    void fitCaptionColumn();
+    ElidedLabel* m_caption;
     QPushButton* m_minus;
     QPushButton* m_plus;
+    Caption m_captionOf;
     int m_min = 0, m_max = 100, m_value = 0;
+    qint64 m_shown = 0;
 };
 
-// An on/off switch drawn as a toggle.
+// An on/off switch drawn as a toggle; Space flips it. Reached by the keyboard, it shows a focus ring
+// around its track, clear of it, so that the ring shows against the window in both positions.
 class Switch : public QAbstractButton {
     Q_OBJECT
 public:
@@ -170,10 +185,16 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    FocusCue m_focusCue;
 };
 
-// A row of exclusive segments, each with a label and an optional symbol.
+// A segmented control: joined segments of equal width, each a word with an optional symbol before it,
+// the chosen one in the selection colour of the window's lists. One stop for Tab, where it shows a focus
+// ring; the arrow keys, Home and End move the choice. A click chooses without taking the focus.
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:
@@ -182,13 +203,25 @@ public:
     void setCurrentIndex(int index);
     int currentIndex() const;
     QAbstractButton* segment(int index) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
-    void currentIndexChanged(int index);
+    void currentIndexChanged(int index); // the user's choice
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    QHBoxLayout* m_layout;
+    void choose(int index);
+    int segmentWidth() const;
+    int segmentHeight() const;
+    void placeSegments();
     QButtonGroup* m_group;
+    FocusCue m_focusCue;
 };
 
 // A disclosure triangle with a title that shows or hides its content.

@@ -1,3 +1,4 @@
+#include "Pictures.h"
 #include "Seams.h"
 #include "StateStack.h"
 #include "Style.h"
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 using namespace Tk;
+
+using TestSupport::contrastingPixels;
 
 class TestToolkit : public QObject {
     Q_OBJECT
@@ -263,15 +266,28 @@ private slots:
         QTRY_COMPARE(button->width(), idleWidth);
     }
 
+    // Only a click on the action, or Return or Space once the keyboard has moved to it, confirms: Return
+    // or Space pressed right after the click that asked for the dialog cancels, as Escape does.
     void confirmationDialogAnswers_data() {
-        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<int>>("keys"); // to the focused widget; empty: a click on `click`
+        QTest::addColumn<QString>("click");
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("confirm button") << "confirm" << true;
-        QTest::newRow("cancel button") << "cancel" << false;
-        QTest::newRow("escape") << "escape" << false;
+        using K = QList<int>;
+        QTest::newRow("click on the action") << K{} << "confirm" << true;
+        QTest::newRow("click on cancel") << K{} << "cancel" << false;
+        QTest::newRow("escape") << K{Qt::Key_Escape} << "" << false;
+        QTest::newRow("return") << K{Qt::Key_Return} << "" << false;
+        QTest::newRow("keypad enter") << K{Qt::Key_Enter} << "" << false;
+        QTest::newRow("space") << K{Qt::Key_Space} << "" << false;
+        QTest::newRow("tab to the action, return") << K{Qt::Key_Tab, Qt::Key_Return} << "" << true;
+        QTest::newRow("tab to the action, space") << K{Qt::Key_Tab, Qt::Key_Space} << "" << true;
+        QTest::newRow("tab to the action, escape") << K{Qt::Key_Tab, Qt::Key_Escape} << "" << false;
+        QTest::newRow("there and back, return")
+            << K{Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return} << "" << false;
     }
     void confirmationDialogAnswers() {
-        QFETCH(QString, how);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, click);
         QFETCH(bool, confirm);
         QWidget window;
         window.show();
@@ -281,12 +297,15 @@ private slots:
         QSignalSpy cancelled(d.data(), &ConfirmationDialog::cancelled);
         d->open();
         QVERIFY(d->isVisible()); // open() returned: nothing blocks
-        if (how == "confirm")
-            d->confirmButton()->click();
-        else if (how == "cancel")
-            d->cancelButton()->click();
-        else
-            QTest::keyClick(d.data(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitForWindowActive(d.data()));
+        if (click == "confirm")
+            QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+        else if (click == "cancel")
+            QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        for (int key : keys) {
+            QVERIFY(d && d->focusWidget());
+            QTest::keyClick(d->focusWidget(), Qt::Key(key));
+        }
         QCOMPARE(confirmed.count(), confirm ? 1 : 0);
         QCOMPARE(cancelled.count(), confirm ? 0 : 1);
         QTRY_VERIFY(d.isNull());
@@ -326,6 +345,75 @@ private slots:
         QCOMPARE(changed.count(), 3);
     }
 
+    // Reached by Tab, the switch shows a ring that stands out in both positions; a click focuses it
+    // without one; Space flips it and shows where the keyboard is.
+    void switchShowsFocusFromTheKeyboardOnly_data() {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void switchShowsFocusFromTheKeyboardOnly() {
+        QFETCH(bool, on);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* s = new Switch;
+        layout->addWidget(before);
+        layout->addWidget(s);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const auto look = [&](bool position) {
+            s->setChecked(position);
+            return s->grab().toImage();
+        };
+        const QImage plain = look(on), plainFlipped = look(!on);
+        s->setChecked(on);
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(s->hasFocus());
+        QVERIFY2(contrastingPixels(plain, s->grab().toImage()) >= 40, "no visible focus ring");
+
+        before->setFocus();
+        QTest::mouseClick(s, Qt::LeftButton);
+        QVERIFY(s->hasFocus());
+        QCOMPARE(s->isChecked(), !on);
+        QCOMPARE(s->grab().toImage(), plainFlipped);
+
+        QTest::keyClick(s, Qt::Key_Space);
+        QCOMPARE(s->isChecked(), on);
+        QVERIFY(contrastingPixels(plain, s->grab().toImage()) >= 40);
+    }
+
+    // "More details" shows a focus frame once Tab reaches it, and none after a click, even one made
+    // after the keyboard had walked the window.
+    void disclosureShowsFocusFromTheKeyboardOnly() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* group = new DisclosureGroup(QStringLiteral("More details"));
+        group->content()->addWidget(new QLabel(QStringLiteral("Computer name")));
+        layout->addWidget(before);
+        layout->addWidget(group);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QAbstractButton* toggle = group->toggleButton();
+        before->setFocus();
+        const QImage closed = toggle->grab().toImage();
+        group->setExpanded(true);
+        const QImage open = toggle->grab().toImage();
+        group->setExpanded(false);
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(toggle->hasFocus());
+        QVERIFY2(contrastingPixels(closed, toggle->grab().toImage()) >= 20, "no visible focus frame");
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1)); // no hover look
+        QVERIFY(group->isExpanded());
+        QCOMPARE(toggle->grab().toImage(), open);
+    }
+
     void disclosureAndPickerReportUserChanges() {
         DisclosureGroup g(QStringLiteral("More details"));
         QSignalSpy expanded(&g, &DisclosureGroup::expandedChanged);
@@ -346,6 +434,63 @@ private slots:
         QCOMPARE(p.currentIndex(), 1);
         QCOMPARE(picked.count(), 1);
         QCOMPARE(picked.first().first().toInt(), 1);
+    }
+
+    // Joined segments of equal width, the chosen one filled with the colour the window's lists select
+    // with; one stop for Tab, where the arrow keys, Home and End move the choice; a click chooses
+    // without taking the focus.
+    void pickerIsASegmentedControl() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* picker = new SegmentedPicker;
+        picker->addSegment(QStringLiteral("USB"), QStringLiteral("cable.connector"));
+        picker->addSegment(QStringLiteral("Network"), QStringLiteral("network"));
+        picker->addSegment(QStringLiteral("Bluetooth"), QStringLiteral("dot.radiowaves.left.and.right"));
+        auto* list = new QListWidget;
+        list->addItems({QStringLiteral("Status"), QStringLiteral("Printers")});
+        list->setCurrentRow(1);
+        layout->addWidget(before);
+        layout->addWidget(picker, 0, Qt::AlignLeft);
+        layout->addWidget(list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(picker->segment(i)->width(), picker->segment(0)->width());
+            QCOMPARE(picker->segment(i)->x(), picker->segment(i - 1)->geometry().right() + 1);
+        }
+        const auto colourAt = [](QWidget* w, QPoint p) {
+            const QImage picture = w->grab().toImage();
+            return picture.pixelColor((QPointF(p) * picture.devicePixelRatio()).toPoint());
+        };
+        const QRect row = list->visualItemRect(list->item(1));
+        const QColor selection = colourAt(list->viewport(), QPoint(row.left() + 2, row.center().y()));
+        const auto fill = [&](int i) {
+            const QRect g = picker->segment(i)->geometry();
+            return colourAt(picker, QPoint(g.left() + 4, g.center().y()));
+        };
+        QCOMPARE(fill(0), selection);
+        QVERIFY(fill(1) != selection && fill(2) != selection);
+
+        QSignalSpy picked(picker, &SegmentedPicker::currentIndexChanged);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(picker->hasFocus());
+        for (Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End})
+            QTest::keyClick(picker, key);
+        QList<int> choices;
+        for (const QList<QVariant>& signal : picked)
+            choices << signal.first().toInt();
+        QCOMPARE(choices, (QList<int>{1, 2, 1, 0, 2}));
+        QCOMPARE(picker->currentIndex(), 2);
+        QCOMPARE(fill(2), selection);
+        QVERIFY(fill(0) != selection);
+
+        before->setFocus();
+        QTest::mouseClick(picker->segment(1), Qt::LeftButton);
+        QCOMPARE(picker->currentIndex(), 1);
+        QVERIFY(before->hasFocus());
     }
 
     void seamsCanBeReplacedAndReset() {

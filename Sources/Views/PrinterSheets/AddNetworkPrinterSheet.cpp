@@ -267,7 +267,7 @@ void AddNetworkPrinterSheet::updateView() {
     m_noResults->setVisible(m_scanShown && m_scanResults.isEmpty() && !m_scanning);
     m_resultsArea->setVisible(m_scanShown && !m_scanResults.isEmpty());
 
-    SheetParts::show(m_portStepper, m_port, QString::number(m_port));
+    m_portStepper->showValue(m_port);
     SheetParts::showError(m_saveErrorLabel, m_saveError);
     m_add->setBusy(m_saving);
     m_add->setEnabled(!m_saving && !trimmedSpacesAndTabs(m_host->text()).isEmpty());

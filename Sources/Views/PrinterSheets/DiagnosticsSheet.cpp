@@ -1,106 +1,14 @@
 #include "DiagnosticsSheet.h"
 
 #include "AgentClient.h"
-#include "AgentText.h"
 #include "GlassPanel.h"
+#include "ReportView.h"
 #include "Seams.h"
 #include "SheetParts.h"
 #include "Symbols.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBlock>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-constexpr int minReportHeight = 320;
-constexpr int maxReportHeight = 520;
-
-// The report: monospaced, selectable, scrolling; as high as its text within the box's limits. A
-// plain-text view lays out only the lines it shows, and a long report is handed to it a slice per
-// turn of the event loop, so that a report of many megabytes never freezes the window.
-class ReportView : public QPlainTextEdit {
-public:
-    ReportView() {
-        setObjectName(QStringLiteral("reportText"));
-        setReadOnly(true);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setUndoRedoEnabled(false);
-        Tk::applyFont(this, Tk::TextStyle::Callout, Tk::Weight::Regular, /*mono*/ true);
-        document()->setDocumentMargin(14);
-        // The panel behind shows through.
-        QPalette pal = palette();
-        pal.setColor(QPalette::Base, Qt::transparent);
-        setPalette(pal);
-        viewport()->setAutoFillBackground(false);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(minReportHeight);
-        m_feed.setInterval(0);
-        connect(&m_feed, &QTimer::timeout, this, &ReportView::feed);
-    }
-
-    // The text as given, never read as markup.
-    void setReport(const QString& text) {
-        clear();
-        m_pending = text;
-        m_fed = 0;
-        feed();
-        if (m_fed < m_pending.size())
-            m_feed.start();
-    }
-    bool isFilling() const { return m_feed.isActive(); }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override {
-        QPlainTextEdit::resizeEvent(e);
-        fitHeight();
-    }
-
-private:
-    void feed() {
-        qsizetype piece = std::min(sliceChars, m_pending.size() - m_fed);
-        if (m_fed + piece < m_pending.size() && m_pending.at(m_fed + piece - 1).isHighSurrogate())
-            --piece; // a character's two halves go in together
-        QTextCursor end(document());
-        end.movePosition(QTextCursor::End);
-        // Shown whole, but with its direction marks visible; the copy button copies the report as received.
-        end.insertText(shownText(m_pending.mid(m_fed, piece), piece));
-        m_fed += piece;
-        if (m_fed >= m_pending.size()) {
-            m_feed.stop();
-            m_pending.clear();
-        }
-        fitHeight();
-    }
-
-    // The height of the first lines only: enough to know whether the text fills the box.
-    void fitHeight() {
-        auto* layout = document()->documentLayout();
-        qreal wanted = 2 * document()->documentMargin();
-        for (QTextBlock b = document()->begin(); b.isValid() && wanted <= maxReportHeight; b = b.next())
-            wanted += layout->blockBoundingRect(b).height();
-        const int height =
-            std::clamp(int(std::ceil(wanted)) + 2 * frameWidth(), minReportHeight, maxReportHeight);
-        if (height != this->height())
-            setFixedHeight(height);
-    }
-
-    // About a quarter of a megabyte of text per turn of the event loop.
-    static constexpr qsizetype sliceChars = 128 * 1024;
-    QString m_pending;
-    qsizetype m_fed = 0;
-    QTimer m_feed;
-};
-
-} // namespace
 
 DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     : Tk::SheetFrame(parent, 720, QStringLiteral("Diagnostics"), printer.name)
@@ -115,11 +23,10 @@ DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     m_errorLabel = SheetParts::errorLine(QStringLiteral("loadError"), Tk::TextStyle::Body);
     body()->addWidget(m_errorLabel);
 
-    auto* report = new ReportView;
-    m_reportView = report;
+    m_reportView = new ReportView;
     QColor fill = Tk::color(Tk::Color::Gray);
     fill.setAlphaF(0.08f);
-    m_reportPanel = Tk::liquidGlassPanel(report, Tk::RoundedRect{12}, fill);
+    m_reportPanel = Tk::liquidGlassPanel(m_reportView, Tk::RoundedRect{12}, fill);
     m_reportPanel->setObjectName(QStringLiteral("reportPanel"));
     body()->addWidget(m_reportPanel);
 
@@ -161,7 +68,7 @@ QCoro::Task<> DiagnosticsSheet::load() {
     updateView();
     // Once the box is shown: the view sizes its scroll bar by what it can show.
     if (read.value)
-        static_cast<ReportView*>(m_reportView)->setReport(m_report);
+        m_reportView->setReport(m_report);
 }
 
 void DiagnosticsSheet::updateView() {

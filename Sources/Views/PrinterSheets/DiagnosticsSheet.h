@@ -12,7 +12,7 @@
 
 class QLabel;
 class QPushButton;
-class QPlainTextEdit;
+class ReportView;
 
 class DiagnosticsSheet : public Tk::SheetFrame {
     Q_OBJECT
@@ -39,6 +39,6 @@ private:
     QWidget* m_loadingRow = nullptr;
     QLabel* m_errorLabel = nullptr;
     QWidget* m_reportPanel = nullptr;
-    QPlainTextEdit* m_reportView = nullptr;
+    ReportView* m_reportView = nullptr;
     QPushButton* m_copy = nullptr;
 };

@@ -54,8 +54,10 @@ OffsetSheet::OffsetSheet(DimsStore* store, PrinterDTO printer, QWidget* parent)
                            QStringLiteral("Loading…"), QStringLiteral("Saved")) {
     setObjectName(QStringLiteral("offsetSheet"));
 
-    m_xStepper = addStepper(QStringLiteral("Side-to-side"), 110, "xStepper", minDots, maxDots, &m_xDots);
-    m_yStepper = addStepper(QStringLiteral("Up/down"), 110, "yStepper", minDots, maxDots, &m_yDots);
+    m_xStepper =
+        addStepper(QStringLiteral("Side-to-side"), 110, "xStepper", minDots, maxDots, &m_xDots, xDescription);
+    m_yStepper =
+        addStepper(QStringLiteral("Up/down"), 110, "yStepper", minDots, maxDots, &m_yDots, yDescription);
     QLabel* help =
         Tk::label(QStringLiteral(
                       "Use these if your prints are landing in the wrong place on the label. Positive "
@@ -121,8 +123,8 @@ void OffsetSheet::updateView() {
     const bool readFailed = !m_loading && m_loadError.has_value();
     editingArea()->setVisible(!m_loading && !readFailed);
     SheetParts::showError(m_loadErrorLabel, readFailed ? m_loadError : std::nullopt);
-    SheetParts::show(m_xStepper, m_xDots, xDescription(m_xDots));
-    SheetParts::show(m_yStepper, m_yDots, yDescription(m_yDots));
+    m_xStepper->showValue(m_xDots);
+    m_yStepper->showValue(m_yDots);
     m_reset->setEnabled(!m_loading && !m_saving);
     // After a failed read the printer's real offset is unknown and the steppers are hidden: saving
     // would overwrite it with values the user never saw.

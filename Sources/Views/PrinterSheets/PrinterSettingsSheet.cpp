@@ -27,9 +27,10 @@ PrinterSettingsSheet::PrinterSettingsSheet(DimsStore* store, PrinterDTO printer,
 
 Tk::CaptionStepper* PrinterSettingsSheet::addStepper(const QString& title, int titleWidth,
                                                      const char* objectName, int minimum, int maximum,
-                                                     qint64* value) {
+                                                     qint64* value, Tk::CaptionStepper::Caption caption) {
     auto* stepper = new Tk::CaptionStepper;
     stepper->setObjectName(QString::fromLatin1(objectName));
+    stepper->setCaption(std::move(caption));
     stepper->setRange(minimum, maximum);
     connect(stepper, &Tk::CaptionStepper::valueChanged, this, [this, value](int v) {
         *value = v;

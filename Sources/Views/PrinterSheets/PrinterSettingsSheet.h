@@ -42,9 +42,10 @@ protected:
     QVBoxLayout* controls() const { return m_controls; }     // the rows of the form, spacing 14
     QWidget* editingArea() const { return m_editingArea; }
     Tk::BusyButton* saveButton() const { return m_save; }
-    // Adds a titled stepper row to the controls; the stepper writes its value into `*value`.
+    // Adds a titled stepper row to the controls; the stepper writes its value into `*value`. The sheet
+    // shows its value on it with showValue() (the value read may lie outside the range).
     Tk::CaptionStepper* addStepper(const QString& title, int titleWidth, const char* objectName, int minimum,
-                                   int maximum, qint64* value);
+                                   int maximum, qint64* value, Tk::CaptionStepper::Caption caption);
     // Adds the save error and the "Saved" line under the controls, and the footer's Cancel and Save.
     void finishForm();
 

@@ -46,9 +46,10 @@ QualitySheet::QualitySheet(DimsStore* store, PrinterDTO printer, QWidget* parent
     editing()->insertWidget(0, m_loadErrorRow);
 
     addPresetRow();
-    m_speedStepper = addStepper(QStringLiteral("Speed"), 90, "speedStepper", minSpeed, maxSpeed, &m_speed);
-    m_darknessStepper =
-        addStepper(QStringLiteral("Darkness"), 90, "darknessStepper", minDarkness, maxDarkness, &m_darkness);
+    m_speedStepper =
+        addStepper(QStringLiteral("Speed"), 90, "speedStepper", minSpeed, maxSpeed, &m_speed, speedCaption);
+    m_darknessStepper = addStepper(QStringLiteral("Darkness"), 90, "darknessStepper", minDarkness,
+                                   maxDarkness, &m_darkness, darknessCaption);
 
     QLabel* note =
         Tk::label(QStringLiteral("Higher darkness means crisper print but wears the printhead out "
@@ -133,6 +134,6 @@ void QualitySheet::updateView() {
     PrinterSettingsSheet::updateView();
     m_loadErrorRow->setVisible(m_loadError.has_value());
     m_loadErrorRow->setToolTip(Tk::plainToolTip(shownText(m_loadError.value_or(QString()))));
-    SheetParts::show(m_speedStepper, m_speed, speedCaption(m_speed));
-    SheetParts::show(m_darknessStepper, m_darkness, darknessCaption(m_darkness));
+    m_speedStepper->showValue(m_speed);
+    m_darknessStepper->showValue(m_darkness);
 }

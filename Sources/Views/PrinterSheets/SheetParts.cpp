@@ -6,10 +6,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSignalBlocker>
-
-#include <algorithm>
-#include <limits>
 
 namespace SheetParts {
 
@@ -53,13 +49,6 @@ QWidget* stepperRow(const QString& title, int width, Tk::CaptionStepper* stepper
     layout->addWidget(rowTitle(title, width));
     layout->addWidget(stepper, 1);
     return row;
-}
-
-void show(Tk::CaptionStepper* stepper, qint64 value, const QString& caption) {
-    const QSignalBlocker block(stepper);
-    constexpr qint64 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    stepper->setValue(int(std::clamp(value, lo, hi)));
-    stepper->setCaption(caption);
 }
 
 } // namespace SheetParts

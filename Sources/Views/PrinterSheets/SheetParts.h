@@ -1,7 +1,7 @@
 #pragma once
 
 // Small pieces the printer sheets share: fixed-width row titles, icon lines, red error lines and
-// steppers that show a value without reporting it back as an edit.
+// titled stepper rows.
 
 #include "AgentErrors.h"
 #include "Style.h"
@@ -28,12 +28,8 @@ Tk::WrapLabel* errorLine(const QString& objectName, Tk::TextStyle style = Tk::Te
 // Shows the failure text on its line, bounded and bidi-safe, or hides the line when there is none.
 void showError(QLabel* line, const std::optional<QString>& error);
 
-// A horizontal row: a titled left column of `width`, then the stepper (whose caption the owner sets).
+// A horizontal row: a titled left column of `width`, then the stepper.
 QWidget* stepperRow(const QString& title, int width, Tk::CaptionStepper* stepper);
-
-// Shows `value` and its caption on the stepper without emitting valueChanged: the sheet's own value
-// stays what it is even when the stepper's range would clamp it.
-void show(Tk::CaptionStepper* stepper, qint64 value, const QString& caption);
 
 // A request's reply, or the text of its failure.
 template <class T> struct Outcome {

@@ -76,14 +76,12 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
     m_copies = new Tk::CaptionStepper(this);
     m_copies->setObjectName(QStringLiteral("copiesStepper"));
     m_copies->setFixedWidth(160);
+    m_copies->setCaption(copiesCaption);
     m_copies->setRange(int(minCopies), int(maxCopies));
     m_copies->setValue(int(copies));
-    m_copies->setCaption(copiesCaption(m_copies->value()));
     controls->addWidget(m_copies, 0, Qt::AlignVCenter);
-    connect(m_copies, &Tk::CaptionStepper::valueChanged, this, [this](int value) {
-        m_copies->setCaption(copiesCaption(value));
-        emit copiesChosen(value);
-    });
+    connect(m_copies, &Tk::CaptionStepper::valueChanged, this,
+            [this](int value) { emit copiesChosen(value); });
     controls->addStretch(1);
     bar->addLayout(controls);
 

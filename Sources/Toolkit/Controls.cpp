@@ -120,8 +120,23 @@ void CaptionStepper::fitCaptionColumn() {
     for (qint64 v : measuredValues(m_min, m_max))
         widest = std::max(widest, metrics.horizontalAdvance(m_captionOf(v)));
     const QMargins margins = m_caption->contentsMargins();
-    m_caption->setFixedWidth(int(std::ceil(widest)) + margins.left() + margins.right() +
-                             2 * m_caption->margin());
+    const int natural = int(std::ceil(widest)) + margins.left() + margins.right() + 2 * m_caption->margin();
+    m_caption->setFixedWidth(std::max(natural, m_captionFloor));
+}
+
+void CaptionStepper::setMinimumCaptionWidth(int width) {
+    m_captionFloor = width;
+    fitCaptionColumn();
+}
+
+void alignCaptionColumns(const QList<CaptionStepper*>& steppers) {
+    for (CaptionStepper* s : steppers)
+        s->setMinimumCaptionWidth(0);
+    int widest = 0;
+    for (CaptionStepper* s : steppers)
+        widest = std::max(widest, s->captionLabel()->minimumWidth());
+    for (CaptionStepper* s : steppers)
+        s->setMinimumCaptionWidth(widest);
 }
 
 void CaptionStepper::update() {

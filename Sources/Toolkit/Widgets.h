@@ -154,6 +154,9 @@ public:
     // Shows a value the owner holds, which may lie outside the range, without emitting valueChanged; the
     // buttons step from the nearest value in the range.
     void showValue(qint64 value);
+    // The caption column is at least this wide, so that steppers stacked in one form line up their
+    // buttons (see alignCaptionColumns()).
+    void setMinimumCaptionWidth(int width);
     int value() const { return m_value; }
     ElidedLabel* captionLabel() const { return m_caption; }
     QPushButton* decrementButton() const { return m_minus; }
@@ -172,9 +175,14 @@ private:
     QPushButton* m_minus;
     QPushButton* m_plus;
     Caption m_captionOf;
+    int m_captionFloor = 0;
     int m_min = 0, m_max = 100, m_value = 0;
     qint64 m_shown = 0;
 };
+
+// Gives the steppers one caption column, as wide as the widest of theirs, so that the buttons of
+// stacked steppers stand in one column.
+void alignCaptionColumns(const QList<CaptionStepper*>& steppers);
 
 // An on/off switch drawn as a toggle; Space flips it. Reached by the keyboard, it shows a focus ring
 // around its track, clear of it, so that the ring shows against the window in both positions.

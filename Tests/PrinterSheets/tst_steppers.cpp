@@ -101,6 +101,35 @@ private slots:
         delete shown;
     }
 
+    // The two steppers of a sheet stand one above the other with their buttons in one column.
+    void stackedSteppersLineUp_data() {
+        QTest::addColumn<Open>("open");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("print offset") << Open([](SheetFixture& fixture) -> QWidget* {
+            return fixture.openSettingsSheet<OffsetSheet>();
+        }) << "xStepper"
+                                      << "yStepper";
+        QTest::newRow("print quality") << Open([](SheetFixture& fixture) -> QWidget* {
+            return fixture.openSettingsSheet<QualitySheet>();
+        }) << "speedStepper"
+                                       << "darknessStepper";
+    }
+    void stackedSteppersLineUp() {
+        QFETCH(Open, open);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QPointer<QWidget> sheet = open(f);
+        auto* a = sheet->findChild<Tk::CaptionStepper*>(first);
+        auto* b = sheet->findChild<Tk::CaptionStepper*>(second);
+        QVERIFY(a && b);
+        QTRY_VERIFY(a->isVisible() && b->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(buttonPlaces(a).first().x(), buttonPlaces(b).first().x());
+        QCOMPARE(buttonPlaces(a).last().x(), buttonPlaces(b).last().x());
+        delete sheet;
+    }
+
     // A value read from the printer beyond the range shows as read; its caption, wider than any in the
     // range, is cut rather than pushing the buttons, and shown whole in its tooltip.
     void valueBeyondTheRangeShowsAsRead() {

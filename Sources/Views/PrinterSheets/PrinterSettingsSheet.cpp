@@ -37,6 +37,8 @@ Tk::CaptionStepper* PrinterSettingsSheet::addStepper(const QString& title, int t
         updateView();
     });
     m_controls->addWidget(SheetParts::stepperRow(title, titleWidth, stepper));
+    m_steppers.append(stepper);
+    Tk::alignCaptionColumns(m_steppers);
     return stepper;
 }
 

@@ -71,6 +71,7 @@ private:
     QWidget* m_editingArea = nullptr;
     QVBoxLayout* m_editingLayout = nullptr;
     QVBoxLayout* m_controls = nullptr;
+    QList<Tk::CaptionStepper*> m_steppers;
     QLabel* m_saveErrorLabel = nullptr;
     QWidget* m_savedRow = nullptr;
     Tk::BusyButton* m_save = nullptr;

@@ -1,6 +1,7 @@
 #include "VelmoraBrowserAgentUIApp.h"
 
 #include "ContentView.h"
+#include "Style.h"
 
 #include <QCoreApplication>
 #include <QFileOpenEvent>
@@ -10,8 +11,10 @@
 
 VelmoraBrowserAgentUIApp::VelmoraBrowserAgentUIApp(QObject* parent)
     : QObject(parent) {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         QCoreApplication::instance()->installEventFilter(this);
+        Tk::showFocusFramesOnlyAfterKeyboard(QCoreApplication::instance());
+    }
 }
 
 VelmoraBrowserAgentUIApp::~VelmoraBrowserAgentUIApp() {

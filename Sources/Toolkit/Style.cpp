@@ -203,6 +203,34 @@ bool FocusCue::update(const QEvent* e) {
     return m_shown != before;
 }
 
+namespace {
+
+// Qt marks a window whose focus the keyboard moved (WA_KeyboardFocusChange), and its style draws focus
+// frames only in such a window; nothing in Qt ever clears the mark.
+class FocusFramePolicy : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+                if (QWidget* focused = window->focusWidget())
+                    focused->update();
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void showFocusFramesOnlyAfterKeyboard(QCoreApplication* app) {
+    app->installEventFilter(new FocusFramePolicy(app));
+}
+
 // Through a picture of its own, as the toolkit's other antialiased shapes (SerialPaint.h).
 void paintFocusRing(QPainter& p, const QRectF& outline, qreal radius, const QPalette& palette) {
     const qreal out = focusRingReach - 1; // the pen's middle: one pixel clear, two pixels of ring

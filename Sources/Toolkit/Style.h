@@ -8,6 +8,7 @@
 
 #include "NamedColor.h"
 
+class QCoreApplication;
 class QEvent;
 class QLabel;
 class QPainter;
@@ -51,6 +52,12 @@ public:
 private:
     bool m_shown = false;
 };
+
+// The same rule for the style's own controls (push buttons, fields, lists): Qt keeps drawing their focus
+// frames in a window once the keyboard has moved the focus there, also on a control clicked afterwards.
+// Installed once on the application, a press of the pointer in a window hides them again until the next
+// Tab, Backtab or shortcut, as the platform's own programs do.
+void showFocusFramesOnlyAfterKeyboard(QCoreApplication* app);
 
 // The focus ring: two pixels wide in the palette's highlight colour, around `outline` (rounded by
 // `radius`), a pixel clear of it. Drawn outside what it marks, it stands out against the window behind

@@ -40,6 +40,8 @@ class TestToolkit : public QObject {
     };
 
 private slots:
+    void initTestCase() { showFocusFramesOnlyAfterKeyboard(QCoreApplication::instance()); }
+
     void everySymbolDrawsWithoutATheme() {
         QIcon::setThemeName(QStringLiteral("no-such-theme"));
         const QStringList names = knownSymbols() << QStringLiteral("not.a.symbol");
@@ -412,6 +414,30 @@ private slots:
         QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1)); // no hover look
         QVERIFY(group->isExpanded());
         QCOMPARE(toggle->grab().toImage(), open);
+    }
+
+    // The style's own controls likewise: a push button clicked after the keyboard walked the window looks
+    // as it does without the focus.
+    void clickedButtonShowsNoFocusFrame() {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* first = new QPushButton(QStringLiteral("Quality…"));
+        auto* second = new QPushButton(QStringLiteral("Offset…"));
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        const QImage plain = second->grab().toImage();
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(second->hasFocus());
+        QVERIFY2(contrastingPixels(plain, second->grab().toImage()) >= 20, "no visible focus frame");
+
+        QTest::mouseClick(first, Qt::LeftButton);
+        QTest::mouseClick(second, Qt::LeftButton);
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1)); // no hover look
+        QVERIFY(second->hasFocus());
+        QCOMPARE(contrastingPixels(plain, second->grab().toImage()), 0);
     }
 
     void disclosureAndPickerReportUserChanges() {

@@ -333,8 +333,8 @@ void AgentSim::releaseHeld() {
 }
 
 void AgentSim::dropHeld() {
-    // A connection closed before any byte of the reply makes QNetworkAccessManager send the
-    // request again; cutting the reply short after its first bytes is a failure it reports.
+    // A kept connection closed before any byte of the reply makes the client send the request again;
+    // cutting the reply short after its first bytes is a failure it reports.
     const QList<Impl::Held> held = std::exchange(d->held, {});
     for (const Impl::Held& h : held) {
         if (!h.socket || h.socket->state() != QAbstractSocket::ConnectedState)

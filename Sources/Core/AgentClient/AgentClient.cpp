@@ -64,7 +64,7 @@ TransportError cancelledError() {
 AgentClient::AgentClient()
     : m_base(QStringLiteral("http://127.0.0.1:9100"))
     , m_token(readToken(QDir::homePath()))
-    , m_pool(std::make_unique<ConnectionPool>(repliesHeldAtOnce * maxReplyBytes)) {}
+    , m_pool(std::make_unique<ConnectionPool>(maxConnections, repliesHeldAtOnce * maxReplyBytes)) {}
 
 AgentClient::~AgentClient() = default;
 

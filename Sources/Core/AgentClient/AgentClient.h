@@ -109,7 +109,8 @@ public:
         return parseJsonNow(body, record);
     }
 
-    // How many requests may be on the wire at once, each on a connection of its own.
+    // How many requests may be on the wire at once, each on a connection of its own: a burst of three
+    // requests for each of 50 printers goes out together.
     static constexpr int maxConnections = 192;
     // Connections open now, carrying a request or kept for the next one.
     int connectionsOpen() const;

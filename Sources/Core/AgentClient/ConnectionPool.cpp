@@ -12,8 +12,9 @@ namespace {
 constexpr int grantsPerTurn = 16;
 } // namespace
 
-ConnectionPool::ConnectionPool(qint64 replyBudget)
-    : m_budget(replyBudget) {
+ConnectionPool::ConnectionPool(int limit, qint64 replyBudget)
+    : m_limit(limit)
+    , m_budget(replyBudget) {
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &ConnectionPool::closeIdle);
 }

@@ -28,8 +28,6 @@ struct Endpoint {
 
 class ConnectionPool : public QObject {
 public:
-    // Requests on the wire at once: a burst of three requests for each of 50 printers goes out together.
-    static constexpr int maxConnections = 192;
     static constexpr std::chrono::milliseconds defaultIdleTime{30000};
     // How much of a reply a socket reads ahead of the client: what the client has not taken yet waits
     // in the kernel, which holds the agent back.
@@ -43,7 +41,7 @@ public:
         std::list<Ticket*>::iterator place; // in the queue, while queued
     };
 
-    explicit ConnectionPool(qint64 replyBudget);
+    ConnectionPool(int limit, qint64 replyBudget);
     ~ConnectionPool() override;
 
     // A turn at once when nobody is waiting and a connection is free.
@@ -90,7 +88,7 @@ private:
     std::vector<Idle> m_idle; // oldest first
     std::list<Ticket*> m_queue;
     int m_busy = 0;
-    int m_limit = maxConnections;
+    int m_limit;
     int m_exchanges = 0;
     bool m_grantPosted = false;
     std::chrono::milliseconds m_idleTime = defaultIdleTime;

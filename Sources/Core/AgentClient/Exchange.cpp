@@ -63,6 +63,8 @@ void Exchange::open(bool fresh) {
     m_socket = m_pool.connection(m_to, !fresh, &m_reused);
     m_socketWatch = {
         QObject::connect(m_socket, &QTcpSocket::readyRead, &m_pool, [this] { onReadyRead(); }),
+        // A request body on its way is traffic too.
+        QObject::connect(m_socket, &QTcpSocket::bytesWritten, &m_pool, [this] { m_silence->start(); }),
         QObject::connect(m_socket, &QTcpSocket::disconnected, &m_pool, [this] { onClosed(); }),
         QObject::connect(m_socket, &QAbstractSocket::errorOccurred, &m_pool,
                          [this](QAbstractSocket::SocketError error) { onError(error); }),

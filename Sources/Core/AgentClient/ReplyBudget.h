@@ -18,7 +18,6 @@ public:
         : m_limit(limit) {}
 
     void setLimit(qint64 limit) { m_limit = limit; }
-    qint64 held() const { return m_held; }
 
     // A reply starts to arrive; `tooLarge` ends it when it has to give its bytes up.
     void add(const void* reply, std::function<void()> tooLarge);

@@ -63,6 +63,11 @@ bool idle() {
     return AgentClient::shared().requestsInFlight() == 0;
 }
 
+// The Printers screen has its list and every request it made has ended.
+bool settled(const PrintersView& view) {
+    return !view.printers().isEmpty() && !view.loading() && idle();
+}
+
 QString cut(const QString& text) {
     return text.size() > 90 ? text.left(90) + QStringLiteral("…") : text;
 }
@@ -122,8 +127,7 @@ void fleetFailing(const char* name, int status) {
         DimsStore store;
         PrintersView view(&store);
         view.show();
-        const double ms =
-            waitUntil([&] { return !view.printers().isEmpty() && !view.loading() && idle(); }, 60000);
+        const double ms = waitUntil([&] { return settled(view); }, 60000);
         report(name, ms,
                QStringLiteral("screen settled: %1 printers, %2 statuses, %3 geometries")
                    .arg(view.printers().size())
@@ -182,11 +186,9 @@ QCoro::Task<> heldRead(QString* out) {
 }
 
 void reportAndHeldRead() {
-    QString text;
-    const QString line =
-        QStringLiteral("sensor %1: head temperature 28 C, odometer 1523 m, labels 8211, ok\n");
-    for (int i = 0; text.size() < 60 * 1024 * 1024; ++i)
-        text += line.arg(i, 8, 10, QLatin1Char('0'));
+    // About 60 MB of report, in lines.
+    QString text =
+        QStringLiteral("head temperature 28 C, odometer 1523 m, labels 8211, ok\n").repeated(1'150'000);
     SimThread agent([&](AgentSim& sim) {
         sim.setEmptyState();
         SimPrinter p;
@@ -246,8 +248,7 @@ void printersLarge() {
     DimsStore store;
     PrintersView view(&store);
     view.show();
-    const double ms =
-        waitUntil([&] { return !view.printers().isEmpty() && !view.loading() && idle(); }, 600000);
+    const double ms = waitUntil([&] { return settled(view); }, 600000);
     report("printers-100000", ms,
            QStringLiteral("%1 printers, %2 statuses, %3 geometries, %4 offsets stored%5")
                .arg(view.printers().size())

@@ -1,12 +1,9 @@
 #pragma once
 
-// One request of the client, from its place in the pool's queue to the last byte of its reply. It
-// writes the request on a connection of its own, reads the reply as it arrives and counts every body
-// byte, whatever the status: never more than the cap, never more of an error body than the error
-// keeps, and its share of what all replies hold together. It ends the request early when its owner
-// goes away, its time is up, or its reply is too large or not one it can read, and it hangs up at
-// once when it does. Its time-outs count from when the request is sent, not while it waits its turn.
-// Whatever way the waiting coroutine ends, destroying the exchange lets go of everything it held.
+// One request, from its place in the pool's queue to the last byte of its reply. It sends the request
+// on a connection of its own, counts every byte of the reply against the caps as it comes (whatever
+// the status), and hangs up at once when its owner goes, its time is up (counted from the sending), or
+// the reply is too large or unreadable.
 
 #include "AgentErrors.h"
 #include "ConnectionPool.h"

@@ -1,11 +1,9 @@
 #pragma once
 
-// What all replies being read hold together. Each reply is capped on its own, but many capped replies
-// at once could still fill the memory (three requests for each of twenty printers); so the bytes every
-// reply has received so far are also counted together, and when they pass the budget the reply that
-// holds the most is ended as too large, until they are back under it. Only reply bytes count: the
-// window's other memory (a report it shows, a long log) never ends a request. An honest agent sends
-// one or two large replies at a time, far below the budget.
+// The bytes that all replies being read hold together. Past the budget, the reply holding the most is
+// ended as too large until the rest fit: many capped replies at once (three for each of twenty
+// printers) stay bounded, and only reply bytes count, so the window's own memory never ends a request.
+// An honest agent sends one or two large replies at a time, far below the budget.
 
 #include <functional>
 #include <vector>

@@ -1,10 +1,8 @@
 #pragma once
 
-// Reads one HTTP/1.1 reply as its bytes arrive: the status line and headers, then the body as its
-// headers frame it (Content-Length, chunked, or until the agent closes the connection). It keeps no
-// body of its own: every call hands back the body bytes it found, so that the caller counts each one
-// against its caps as it comes, whatever the status. Headers are bounded; a reply that is not HTTP or
-// that comes in a coding the client never asked for (compressed) fails at once.
+// Reads one HTTP/1.1 reply as its bytes arrive: status line and headers (bounded), then the body as the
+// headers frame it. It hands each body byte on as it comes, so that the caller can count it against its
+// caps, and fails at once on a reply that is not HTTP or that is compressed.
 
 #include <QByteArray>
 #include <QByteArrayList>

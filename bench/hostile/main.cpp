@@ -90,22 +90,34 @@ template <class T> QCoro::Task<QString> ok(QCoro::Task<T> task) {
     co_return QString();
 }
 
-void printersFailing(const char* name, int status) {
-    SimProcess sim({QStringLiteral("--fault"), QStringLiteral("/available=endless-%1").arg(status)});
-    AgentClient::setBaseForTesting(sim.baseUrl());
-    resetPeak();
+// The agent-sim program with these arguments, the client pointed at it, the peak memory counted anew.
+struct Agent {
+    SimProcess sim;
+    explicit Agent(const QStringList& arguments)
+        : sim(arguments) {
+        AgentClient::setBaseForTesting(sim.baseUrl());
+        resetPeak();
+    }
+};
+
+// The Printers screen, shown.
+struct PrintersScreen {
     DimsStore store;
-    PrintersView view(&store);
-    view.show();
-    const double ms = waitUntil([&] { return view.loadError().has_value(); }, 60000);
-    report(name, ms, view.loadError().value_or(QStringLiteral("(nothing shown)")));
+    PrintersView view{&store};
+    PrintersScreen() { view.show(); }
+};
+
+// The Printers screen until it shows why it could not load.
+void printersError(const char* name, const QStringList& arguments) {
+    const Agent agent(arguments);
+    PrintersScreen screen;
+    const double ms = waitUntil([&] { return screen.view.loadError().has_value(); }, 60000);
+    report(name, ms, screen.view.loadError().value_or(QStringLiteral("(nothing shown)")));
     waitUntil(idle, 10000);
 }
 
 void logsFailing() {
-    SimProcess sim({QStringLiteral("--fault"), QStringLiteral("/__logs/*=endless-401")});
-    AgentClient::setBaseForTesting(sim.baseUrl());
-    resetPeak();
+    const Agent agent({QStringLiteral("--fault"), QStringLiteral("/__logs/*=endless-401")});
     auto view = std::make_unique<LogsView>();
     view->show();
     const double ms = waitUntil([&] { return view->loadError().has_value(); }, 60000);
@@ -116,23 +128,19 @@ void logsFailing() {
 
 void fleetFailing(const char* name, int status) {
     const QString endless = QStringLiteral("=endless-%1").arg(status);
-    SimProcess sim({QStringLiteral("--demo-printers"), QStringLiteral("0"), QStringLiteral("--printers"),
-                    QStringLiteral("20"), QStringLiteral("--fault"),
-                    QStringLiteral("/__printers/*/status") + endless, QStringLiteral("--fault"),
-                    QStringLiteral("/__printers/*/dims") + endless, QStringLiteral("--fault"),
-                    QStringLiteral("/__printers/*/offset") + endless});
-    AgentClient::setBaseForTesting(sim.baseUrl());
-    resetPeak();
+    const Agent agent({QStringLiteral("--demo-printers"), QStringLiteral("0"), QStringLiteral("--printers"),
+                       QStringLiteral("20"), QStringLiteral("--fault"),
+                       QStringLiteral("/__printers/*/status") + endless, QStringLiteral("--fault"),
+                       QStringLiteral("/__printers/*/dims") + endless, QStringLiteral("--fault"),
+                       QStringLiteral("/__printers/*/offset") + endless});
     {
-        DimsStore store;
-        PrintersView view(&store);
-        view.show();
-        const double ms = waitUntil([&] { return settled(view); }, 60000);
+        PrintersScreen screen;
+        const double ms = waitUntil([&] { return settled(screen.view); }, 60000);
         report(name, ms,
                QStringLiteral("screen settled: %1 printers, %2 statuses, %3 geometries")
-                   .arg(view.printers().size())
-                   .arg(view.statusByUID().size())
-                   .arg(store.byUID().size()));
+                   .arg(screen.view.printers().size())
+                   .arg(screen.view.statusByUID().size())
+                   .arg(screen.store.byUID().size()));
     }
     resetPeak();
     const AvailableResponse available =
@@ -169,46 +177,39 @@ void fleetFailing(const char* name, int status) {
         TestSupport::run(std::move(task));
 }
 
-void compressed() {
-    SimProcess sim({QStringLiteral("--fault"), QStringLiteral("/available=compressed")});
-    AgentClient::setBaseForTesting(sim.baseUrl());
-    resetPeak();
-    DimsStore store;
-    PrintersView view(&store);
-    view.show();
-    const double ms = waitUntil([&] { return view.loadError().has_value(); }, 60000);
-    report("compressed", ms, view.loadError().value_or(QStringLiteral("(nothing shown)")));
-}
-
 // An offset read that the agent holds for 40 s, started now; `out` receives how it ended.
-QCoro::Task<> heldRead(QString* out) {
-    co_await note(ok(AgentClient::shared().getOffset(QStringLiteral("p1"))), out);
+QCoro::Task<> heldRead(QString uid, QString* out) {
+    co_await note(ok(AgentClient::shared().getOffset(uid)), out);
 }
 
 void reportAndHeldRead() {
     // About 60 MB of report, in lines.
     QString text =
         QStringLiteral("head temperature 28 C, odometer 1523 m, labels 8211, ok\n").repeated(1'150'000);
+    PrinterDTO printer;
     SimThread agent([&](AgentSim& sim) {
         sim.setEmptyState();
-        SimPrinter p;
-        p.uid = QStringLiteral("p1");
-        p.name = QStringLiteral("printer-1");
-        p.connection = QStringLiteral("usb");
-        p.diagnostics = text;
-        sim.printers = {p};
-        sim.setFault(QStringLiteral("/__printers/p1/offset"),
+        sim.addGeneratedPrinters(1);
+        sim.printers[0].diagnostics = text;
+        printer = {sim.printers[0].deviceType,
+                   sim.printers[0].uid,
+                   sim.printers[0].name,
+                   sim.printers[0].connection,
+                   {},
+                   {},
+                   {}};
+        sim.setFault(QStringLiteral("/__printers/*/offset"),
                      {.kind = SimFault::Kind::Delay, .delay = std::chrono::seconds(40)});
     });
     text.clear();
     AgentClient::setBaseForTesting(agent.baseUrl());
     resetPeak();
     QString read;
-    auto task = heldRead(&read);
+    auto task = heldRead(printer.uid, &read);
     QWidget parent;
     parent.resize(800, 600);
     parent.show();
-    auto* sheet = new DiagnosticsSheet(PrinterDTO{"printer", "p1", "printer-1", "usb", {}, {}, {}}, &parent);
+    auto* sheet = new DiagnosticsSheet(printer, &parent);
     sheet->show();
     const double shown = waitUntil([&] { return !sheet->isLoading(); }, 60000);
     std::printf("%-24s %8.0f ms  the report shown: %lld characters%s\n", "report-and-held-read", shown,
@@ -219,12 +220,10 @@ void reportAndHeldRead() {
 }
 
 void logsHugeAndHeldRead() {
-    SimProcess sim({QStringLiteral("--agent-lines"), QStringLiteral("1000000"),
-                    QStringLiteral("--zpl-packets"), QStringLiteral("500"), QStringLiteral("--demo-printers"),
-                    QStringLiteral("1"), QStringLiteral("--fault"),
-                    QStringLiteral("/__printers/*/offset=delay-40000")});
-    AgentClient::setBaseForTesting(sim.baseUrl());
-    resetPeak();
+    const Agent agent({QStringLiteral("--agent-lines"), QStringLiteral("1000000"),
+                       QStringLiteral("--zpl-packets"), QStringLiteral("500"),
+                       QStringLiteral("--demo-printers"), QStringLiteral("1"), QStringLiteral("--fault"),
+                       QStringLiteral("/__printers/*/offset=delay-40000")});
     const AvailableResponse available =
         TestSupport::run(AgentClient::shared().get<AvailableResponse>("/available"));
     QString read;
@@ -242,19 +241,16 @@ void logsHugeAndHeldRead() {
 }
 
 void printersLarge() {
-    SimProcess sim({QStringLiteral("--printers"), QStringLiteral("100000")});
-    AgentClient::setBaseForTesting(sim.baseUrl());
-    resetPeak();
-    DimsStore store;
-    PrintersView view(&store);
-    view.show();
+    const Agent agent({QStringLiteral("--printers"), QStringLiteral("100000")});
+    PrintersScreen screen;
+    const PrintersView& view = screen.view;
     const double ms = waitUntil([&] { return settled(view); }, 600000);
     report("printers-100000", ms,
            QStringLiteral("%1 printers, %2 statuses, %3 geometries, %4 offsets stored%5")
                .arg(view.printers().size())
                .arg(view.statusByUID().size())
-               .arg(store.byUID().size())
-               .arg(store.offsetByUID().size())
+               .arg(screen.store.byUID().size())
+               .arg(screen.store.offsetByUID().size())
                .arg(view.loadError() ? QStringLiteral("; ") + *view.loadError() : QString()));
 }
 
@@ -263,12 +259,21 @@ void printersLarge() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::vector<std::pair<const char*, std::function<void()>>> cases{
-        {"printers-401", [] { printersFailing("printers-401", 401); }},
-        {"printers-407", [] { printersFailing("printers-407", 407); }},
+        {"printers-401",
+         [] {
+             printersError("printers-401", {"--fault", "/available=endless-401"});
+         }},
+        {"printers-407",
+         [] {
+             printersError("printers-407", {"--fault", "/available=endless-407"});
+         }},
         {"logs-401", logsFailing},
         {"fleet-401", [] { fleetFailing("fleet-401", 401); }},
         {"fleet-407", [] { fleetFailing("fleet-407", 407); }},
-        {"compressed", compressed},
+        {"compressed",
+         [] {
+             printersError("compressed", {"--fault", "/available=compressed"});
+         }},
         {"report-and-held-read", reportAndHeldRead},
         {"logs-huge-and-held-read", logsHugeAndHeldRead},
         {"printers-100000", printersLarge},

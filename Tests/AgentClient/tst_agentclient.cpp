@@ -57,6 +57,15 @@ QCoro::Task<QString> offsetText(QCoro::Task<OffsetResponse> task) {
     co_return QStringLiteral("%1,%2").arg(o.xDots).arg(o.yDots);
 }
 
+// Runs `task` and notes in words how it ended, for a test that watches it while it waits.
+QCoro::Task<> settle(QCoro::Task<QString> task, std::optional<QString>* out) {
+    try {
+        *out = QStringLiteral("ok ") + co_await std::move(task);
+    } catch (const AgentError& e) {
+        *out = e.localizedDescription();
+    }
+}
+
 QCoro::Task<QString> quoted(QCoro::Task<QString> task) {
     const QString text = co_await std::move(task);
     co_return QLatin1Char('"') + text + QLatin1Char('"');
@@ -96,10 +105,6 @@ SimFault status(int code, const QByteArray& body, const QByteArray& type = "appl
     return f;
 }
 
-int threadCount() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
 qsizetype headerIndex(const SimRequest& r, const QByteArray& name) {
     for (qsizetype i = 0; i < r.headers.size(); ++i)
         if (r.headers[i].first.compare(name, Qt::CaseInsensitive) == 0)
@@ -127,9 +132,8 @@ private slots:
         AgentClient::setTokenForTesting(std::nullopt);
         AgentClient::setTimeoutsForTesting(0ms, 0ms, 0ms);
         AgentClient::setReplyLimitForTesting(0);
-        AgentClient::setPoolLimitForTesting(0);
+        AgentClient::setConnectionLimitForTesting(0);
         AgentClient::setPoolIdleTimeForTesting(0ms);
-        AgentClient::setUnheardRoomForTesting(0);
     }
     // Whatever way a request ended, the client has let go of its reply.
     void cleanup() {
@@ -230,6 +234,8 @@ private slots:
         QCOMPARE(r.path, path);
         QCOMPARE(r.query, query);
         QCOMPARE(r.header("X-Velm-UI-Token"), QByteArray("tok-1"));
+        // Asked for as it is: nothing compressed can inflate past the reply cap.
+        QCOMPARE(r.header("Accept-Encoding"), QByteArray("identity"));
         if (body.isEmpty()) {
             QVERIFY(r.body.isEmpty());
             QVERIFY(!r.hasHeader("Content-Type"));
@@ -573,34 +579,110 @@ private slots:
         QVERIFY2(sent < cap + (64 << 20), qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
     }
 
-    // Qt reads a 401 or 407 reply whole before the client sees even its headers, so the cap cannot
-    // hold it byte by byte; the client watches its own memory instead and ends such a request once
-    // more has come than the requests under way may hold, with the window's room beside.
-    void repliesQtHoldsBackAreCapped_data() {
+    // Every reply is counted as it arrives, whatever its status: a 401 or 407 that never ends is cut
+    // at the cap on the plain GET (which decodes a body of any status) and at what the error shows on
+    // a checked path; either way the client hangs up, and the agent gets out little more than that.
+    void everyStatusIsCountedAsItArrives_data() {
         QTest::addColumn<int>("status");
-        QTest::newRow("401") << 401;
-        QTest::newRow("407") << 407;
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("expected"); // what the outcome starts with
+        for (int status : {401, 407}) {
+            QTest::addRow("%d, plain GET", status)
+                << status << "getOffset"
+                << "TransportError: The agent's reply is larger than 1 MB and was not read.";
+            QTest::addRow("%d, checked", status)
+                << status << "setQuality"
+                << QStringLiteral("AgentClientError %1: HTTP %1: no entry no entry").arg(status);
+        }
     }
-    void repliesQtHoldsBackAreCapped() {
+    void everyStatusIsCountedAsItArrives() {
         QFETCH(int, status);
-        const qint64 cap = 1 << 20;
-        AgentClient::setReplyLimitForTesting(cap);
-        AgentClient::setUnheardRoomForTesting(32 << 20);
-        // Should the watch fail, the whole-duration bound still ends the request, early.
-        AgentClient::setTimeoutsForTesting(0ms, 1500ms, 0ms);
+        QFETCH(QString, operation);
+        QFETCH(QString, expected);
+        AgentClient::setReplyLimitForTesting(1 << 20);
         SimThread agent([&](AgentSim& s) {
             SimFault fault{SimFault::Kind::HugeError};
             fault.status = status;
             fault.body = "no entry ";
-            fault.size = 64ll << 30;
-            s.setFault("/__info", fault);
+            fault.size = -1;
+            s.setFault("/__printers/p1/*", fault);
         });
         AgentClient::setBaseForTesting(agent.baseUrl());
-        QCOMPARE(outcome([] { return done(client().get<InfoResponse>("/__info")); }),
-                 QStringLiteral("TransportError: The agent's reply is larger than 1 MB and was not read."));
+        const QString got = outcome(operations.value(operation));
+        QVERIFY2(got.startsWith(expected), qPrintable(got.left(200)));
         QTRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
         const qint64 sent = agent.read<qint64>([](AgentSim& s) { return s.streamedBytes(); });
-        QVERIFY2(sent < 512ll << 20, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
+        QVERIFY2(sent < 64 << 20, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
+    }
+
+    // Replies are bounded together too, at four times the cap: when the replies being read hold more
+    // than that, the one that holds the most fails as too large, until the rest fit. Six replies of
+    // 0.9 MB (the cap is 1 MB) whose last byte is held back: two fail, and four complete once it comes.
+    void allRepliesTogetherAreBounded() {
+        AgentClient::setReplyLimitForTesting(1 << 20);
+        const QByteArray body = "{\"origins\":[]" + QByteArray(900000, ' ') + "}";
+        RawHttpServer raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body.chopped(1));
+        AgentClient::setBaseForTesting(raw.baseUrl());
+        std::vector<std::optional<QString>> outcomes(6);
+        std::vector<QCoro::Task<>> tasks;
+        for (auto& out : outcomes)
+            tasks.push_back(settle(done(client().get<OriginsResponse>("/__origins")), &out));
+        const auto ended = [&] {
+            return std::count_if(outcomes.begin(), outcomes.end(), [](auto& o) { return o.has_value(); });
+        };
+        QTRY_COMPARE(ended(), 2);
+        raw.writeToAll("}");
+        QTRY_COMPARE(ended(), 6);
+        QStringList got;
+        for (const auto& out : outcomes)
+            got << *out;
+        got.sort();
+        const QString tooLarge = QStringLiteral("The agent's reply is larger than 1 MB and was not read.");
+        QCOMPARE(got, (QStringList{tooLarge, tooLarge, "ok ", "ok ", "ok ", "ok "}));
+    }
+
+    // Only reply bytes count toward those bounds: memory the window uses for its own work (a report it
+    // shows, a long log it holds) never ends a request that waits for its reply.
+    void theWindowsOwnMemoryEndsNoRequest() {
+        AgentClient::setReplyLimitForTesting(1 << 20);
+        sim->setFault("/__printers/p1/offset", SimFault{SimFault::Kind::Hold});
+        std::optional<QString> got;
+        auto task = settle(offsetText(client().getOffset("p1")), &got);
+        QTRY_COMPARE(sim->heldCount(), 1);
+        {
+            const QByteArray own(320 << 20, 'x'); // written, so resident
+            QVERIFY2(!QTest::qWaitFor([&] { return got.has_value(); }, 500), qPrintable(got.value_or("")));
+        }
+        sim->clearFaults();
+        sim->releaseHeld();
+        QTRY_VERIFY(got);
+        QCOMPARE(*got, QStringLiteral("ok 0,0"));
+    }
+
+    // The agent is asked for replies as they are ("identity"); one that comes compressed anyway ends
+    // at its headers with a clear error, before any of it is read or inflated.
+    void compressedRepliesAreRefused_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray origins = R"({"origins":[]})";
+        const QByteArray deflated = qCompress(origins).mid(4); // without Qt's length in front
+        QTest::newRow("deflate") << QByteArray("Content-Encoding: deflate\r\nContent-Length: " +
+                                               QByteArray::number(deflated.size()))
+                                 << deflated;
+        QTest::newRow("gzip, never ending")
+            << QByteArray("Content-Encoding: gzip\r\nTransfer-Encoding: chunked")
+            << QByteArray("4000\r\n") + QByteArray(0x4000, '\0');
+        QTest::newRow("a compressing transfer coding") << QByteArray("Transfer-Encoding: gzip, chunked")
+                                                       << QByteArray("4000\r\n") + QByteArray(0x4000, '\0');
+    }
+    void compressedRepliesAreRefused() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        RawHttpServer raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n\r\n" + body);
+        AgentClient::setBaseForTesting(raw.baseUrl());
+        QCOMPARE(outcome([] { return done(client().get<OriginsResponse>("/__origins")); }),
+                 QStringLiteral("TransportError: The agent's reply is compressed and was not read."));
     }
 
     // A body ended by closing the connection is read whole.
@@ -672,33 +754,45 @@ private slots:
             tasks.push_back(discard(client().printerStatus("p1")));
         }
         QTRY_COMPARE_WITH_TIMEOUT(sim->heldCount(), 150, 10000);
-        QVERIFY(client().poolInUse() <= AgentClient::poolSize);
+        QVERIFY(client().connectionsOpen() <= AgentClient::maxConnections);
         sim->clearFaults();
         sim->releaseHeld();
         for (auto& t : tasks)
             run(std::move(t));
     }
 
-    // Requests beyond what the pool carries wait for a free connection, then go out in the order they
-    // were made.
+    // Requests beyond what the pool carries wait their turn: the first six go out at once, the rest
+    // only as connections come free, and every one goes out once. (In what order the agent then sees
+    // them, over six connections at once, is not the client's to say.)
     void requestsBeyondThePoolWaitTheirTurn() {
-        AgentClient::setPoolLimitForTesting(1); // six connections
-        for (int i = 1; i <= 20; ++i)
+        AgentClient::setConnectionLimitForTesting(6);
+        QStringList paths;
+        for (int i = 1; i <= 20; ++i) {
             sim->printers.append(simPrinter(QStringLiteral("q%1").arg(i)));
+            paths << QStringLiteral("/__printers/q%1/status").arg(i);
+        }
         sim->setFault("/__printers/*", SimFault{SimFault::Kind::Hold});
         std::vector<QCoro::Task<>> tasks;
         for (int i = 1; i <= 20; ++i)
             tasks.push_back(discard(client().printerStatus(QStringLiteral("q%1").arg(i))));
         QTRY_COMPARE(sim->heldCount(), 6);
         QCOMPARE(client().requestsInFlight(), 20);
+        const auto seen = [this] {
+            QStringList out;
+            for (const SimRequest& r : sim->requests())
+                out << r.decodedPath;
+            out.sort();
+            return out;
+        };
+        QStringList first = paths.mid(0, 6);
+        first.sort();
+        QCOMPARE(seen(), first);
         sim->clearFaults();
         sim->releaseHeld();
         for (auto& t : tasks)
             run(std::move(t));
-        const QList<SimRequest> seen = sim->requests();
-        QCOMPARE(seen.size(), 20);
-        for (int i = 6; i < 20; ++i)
-            QCOMPARE(seen[i].decodedPath, QStringLiteral("/__printers/q%1/status").arg(i + 1));
+        paths.sort();
+        QCOMPARE(seen(), paths);
     }
 
     // A request tied to an owner is aborted when the owner goes, whether it is under way (the agent
@@ -711,7 +805,7 @@ private slots:
     }
     void ownerGoneEndsItsRequest() {
         QFETCH(bool, queued);
-        AgentClient::setPoolLimitForTesting(1);
+        AgentClient::setConnectionLimitForTesting(6);
         sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Hold});
         sim->setFault("/available", SimFault{SimFault::Kind::Hold});
         std::vector<QCoro::Task<>> fillers;
@@ -749,45 +843,67 @@ private slots:
         QCOMPARE(sim->count("/available"), queued ? 0 : 1);
     }
 
-    // Waiting for a connection counts as silence: a request that gets none within its time-out fails.
-    void queuedRequestTimesOut() {
-        AgentClient::setPoolLimitForTesting(1);
-        AgentClient::setTimeoutsForTesting(60s, 300ms, 60s);
+    // A request's time counts from when it is sent: one that waits its turn behind slow requests for
+    // longer than its whole time-out still goes out when its turn comes, and is answered.
+    void timeInTheQueueIsNotTheRequestsTime() {
+        AgentClient::setConnectionLimitForTesting(6);
+        AgentClient::setTimeoutsForTesting(60s, 500ms, 60s);
         sim->setFault("/__printers/p1/diagnostics", SimFault{SimFault::Kind::Hold});
         std::vector<QCoro::Task<>> fillers;
         for (int i = 0; i < 6; ++i)
             fillers.push_back(discard(client().printerDiagnostics("p1")));
         QTRY_COMPARE(sim->heldCount(), 6);
-        QCOMPARE(outcome(operations.value("getOffset")),
-                 QStringLiteral("TransportError: The request timed out."));
+        std::optional<QString> got;
+        auto task = settle(offsetText(client().getOffset("p1")), &got);
+        QVERIFY2(!QTest::qWaitFor([&] { return got.has_value(); }, 1200), qPrintable(got.value_or("")));
         QCOMPARE(sim->count("/__printers/p1/offset"), 0);
         sim->clearFaults();
         sim->releaseHeld();
         for (auto& t : fillers)
             run(std::move(t));
+        QTRY_VERIFY(got);
+        QCOMPARE(*got, QStringLiteral("ok 0,0"));
     }
 
-    // After a burst the pool lets go of its extra managers (their threads and idle sockets) once no
-    // request has come for a while, and grows again for the next burst.
-    void poolShrinksWhenIdle() {
-        AgentClient::setPoolIdleTimeForTesting(200ms);
-        run(client().printerStatus("p1"));
-        QTRY_COMPARE(client().poolInUse(), 1);
-        const int threadsAtRest = threadCount();
+    // A connection whose reply ended cleanly carries a later request; the connections left idle are
+    // closed once no request has come for a while.
+    void idleConnectionsAreKeptThenClosed() {
         for (int round = 0; round < 2; ++round) {
             sim->setFault("*", SimFault{SimFault::Kind::Hold});
             std::vector<QCoro::Task<>> tasks;
             for (int i = 0; i < 60; ++i)
                 tasks.push_back(discard(client().printerStatus("p1")));
             QTRY_COMPARE(sim->heldCount(), 60);
-            QCOMPARE(client().poolInUse(), 10);
             sim->clearFaults();
             sim->releaseHeld();
             for (auto& t : tasks)
                 run(std::move(t));
-            QTRY_COMPARE(client().poolInUse(), 1);
-            QTRY_VERIFY(threadCount() <= threadsAtRest);
         }
+        QCOMPARE(sim->connections(), 60);
+        QCOMPARE(client().connectionsOpen(), 60);
+        AgentClient::setPoolIdleTimeForTesting(100ms);
+        QTRY_COMPARE(client().connectionsOpen(), 0);
+        QCOMPARE(sim->hangUps(), 0);
+    }
+
+    // An agent may close a kept connection just as the next request goes out on it: that request never
+    // reached it and goes once more, on a new connection. A new connection closed before any byte of
+    // the reply is the agent's failure, and is reported.
+    void keptConnectionClosedIsRetriedOnce() {
+        RawHttpServer raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 14\r\n\r\n"
+                          R"({"origins":[]})");
+        raw.closeOnLaterRequests();
+        AgentClient::setBaseForTesting(raw.baseUrl());
+        QVERIFY(run(client().get<OriginsResponse>("/__origins")).origins.isEmpty());
+        QVERIFY(run(client().get<OriginsResponse>("/__origins")).origins.isEmpty());
+        QCOMPARE(raw.requestCount(), 3);
+
+        RawHttpServer closing("", true);
+        AgentClient::setBaseForTesting(closing.baseUrl());
+        QCOMPARE(
+            outcome([] { return done(client().get<OriginsResponse>("/__origins")); }),
+            QStringLiteral("TransportError: The agent closed the connection before its reply was complete."));
+        QCOMPARE(closing.requestCount(), 1);
     }
 
     // A task nobody awaits any more still ends and lets go of its reply.

@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(child<QLabel>(box, "errorText")->text(),
                  QStringLiteral("Revoke failed: HTTP 500: disk full"));
         QVERIFY(!child(view.get(), "originList")->isVisible());
-        QVERIFY(rows(*view).isEmpty()); // a hidden list builds no rows
+        QTRY_VERIFY(rows(*view).isEmpty()); // a hidden list lets go of its rows on its next layout
 
         auto* field = child<QLineEdit>(view.get(), "originField");
         field->setText("https://b.example");

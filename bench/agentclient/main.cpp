@@ -1,12 +1,12 @@
 // Measurements of the agent client against the stand-in agent:
-//  1. 3 requests for each of N printers at once, every reply 300 ms late: with the manager pool they
-//     should all be in flight together and take about one delay, not one delay per six requests; run
-//     twice, the second time after the pool has shrunk back to one manager.
+//  1. 3 requests for each of N printers at once, every reply 300 ms late: they should all be in flight
+//     together and take about one delay; run twice, the second time after the idle connections of the
+//     first have been closed.
 //  2. A large log reply from a server that sends ready-made bytes: how long it takes, and the longest
 //     stall of the event loop meanwhile (a 2 ms timer's worst gap), which stays small because the body
 //     is joined and parsed on worker threads.
-//  3. 10,000 GETs started at once: the longest stall while they are started and answered (the pool
-//     carries 192 at a time, the rest wait in its queue).
+//  3. 10,000 GETs started at once: the longest stall while they are started and answered (192 are on
+//     the wire at a time, the rest wait in the pool's queue).
 //  4. 10 replies that never end, from a stand-in on a thread of its own: the peak memory of the process
 //     while the client reads them up to the cap and hangs up.
 //
@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
             tasks.push_back(discard(client.getOffset(p.uid)));
             tasks.push_back(discard(client.printerStatus(p.uid)));
         }
-        const int managers = client.poolInUse();
+        const int connections = client.connectionsOpen();
         for (auto& task : tasks)
             TestSupport::run(std::move(task), 120000);
-        std::printf("round %d: %d requests, each reply %d ms late: %lld ms, %d managers\n", round,
-                    int(tasks.size()), delayMs, t.elapsed(), managers);
-        const bool shrank = QTest::qWaitFor([&] { return client.poolInUse() == 1; }, 5000);
-        std::printf("  pool after 500 ms without requests: %d manager(s)%s\n", client.poolInUse(),
-                    shrank ? "" : " (not shrunk after 5 s)");
+        std::printf("round %d: %d requests, each reply %d ms late: %lld ms, %d connections\n", round,
+                    int(tasks.size()), delayMs, t.elapsed(), connections);
+        const bool closed = QTest::qWaitFor([&] { return client.connectionsOpen() == 0; }, 5000);
+        std::printf("  connections after 500 ms without requests: %d%s\n", client.connectionsOpen(),
+                    closed ? "" : " (not closed after 5 s)");
     }
     sim.setDelay(std::chrono::milliseconds(0));
 

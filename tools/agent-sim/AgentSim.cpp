@@ -109,6 +109,7 @@ struct AgentSim::Impl {
     QList<SimRequest> requests;
     int hangUps = 0;
     qint64 streamedBytes = 0;
+    int connections = 0;
 
     // The last matching fault that still applies, counted as used; `answersOnly` keeps to the
     // faults that stand for a reply (Status, Garbage).
@@ -184,6 +185,10 @@ void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
         request.headers.append({header.first, header.second});
     request.body = incoming.body();
     d->requests.append(request);
+    if (!socket->property("velmSeen").toBool()) {
+        socket->setProperty("velmSeen", true);
+        ++d->connections;
+    }
 
     QPointer<QTcpSocket> guard(socket);
     QPointer<AgentSim> self(this);
@@ -230,6 +235,7 @@ void AgentSim::handle(const QHttpServerRequest& incoming, QTcpSocket* socket) {
     case SimFault::Kind::Unframed:
     case SimFault::Kind::Drip:
     case SimFault::Kind::HugeError:
+    case SimFault::Kind::Compressed:
         return stream(socket, request, *fault, answered);
     }
 }
@@ -257,12 +263,23 @@ void AgentSim::stream(QTcpSocket* socket, const SimRequest& request, const SimFa
         shape.length = normal.body.size();
         shape.interval = fault.delay.count() > 0 ? fault.delay : std::chrono::milliseconds(1000);
         break;
+    case SimFault::Kind::Compressed:
+        // Whatever the client asked for; the bytes need not inflate to anything for a client that
+        // rightly refuses them, and one that inflates them never sees an end.
+        shape.head = simStatusLine(normal.status) + headers +
+                     "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
+        shape.start = QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+        shape.length = -1;
+        shape.chunked = true;
+        break;
     default: // HugeError
-        shape.head = simStatusLine(fault.status) + "Content-Type: " + fault.contentType +
-                     "\r\nContent-Length: " + QByteArray::number(fault.size) + "\r\n\r\n";
+        shape.head = simStatusLine(fault.status) + "Content-Type: " + fault.contentType + "\r\n" +
+                     (fault.size < 0 ? QByteArray("Transfer-Encoding: chunked\r\n\r\n")
+                                     : "Content-Length: " + QByteArray::number(fault.size) + "\r\n\r\n");
         shape.start = fault.body;
         shape.length = fault.size;
         shape.repeat = true;
+        shape.chunked = fault.size < 0;
         break;
     }
     QPointer<AgentSim> self(this);
@@ -316,8 +333,8 @@ void AgentSim::releaseHeld() {
 }
 
 void AgentSim::dropHeld() {
-    // A connection closed before any byte of the reply makes QNetworkAccessManager send the
-    // request again; cutting the reply short after its first bytes is a failure it reports.
+    // A kept connection closed before any byte of the reply makes the client send the request again;
+    // cutting the reply short after its first bytes is a failure it reports.
     const QList<Impl::Held> held = std::exchange(d->held, {});
     for (const Impl::Held& h : held) {
         if (!h.socket || h.socket->state() != QAbstractSocket::ConnectedState)
@@ -356,4 +373,8 @@ int AgentSim::hangUps() const {
 
 qint64 AgentSim::streamedBytes() const {
     return d->streamedBytes;
+}
+
+int AgentSim::connections() const {
+    return d->connections;
 }

@@ -105,11 +105,12 @@ struct SimFault {
         Delay,   // the normal reply after `delay`
         // Replies written bit by bit (the body is the normal reply's; spaces pad it, which keeps JSON
         // valid):
-        Endless,   // a chunked body that never ends: the normal reply, then spaces for ever
-        Unframed,  // no length: the body ends when the stand-in closes the connection; `size` bytes
-                   // (0: just the normal reply; -1: it never ends)
-        Drip,      // the normal reply, one body byte every `delay` (a second when zero)
-        HugeError, // `status` with a body of `size` bytes: `body` over and over
+        Endless,    // a chunked body that never ends: the normal reply, then spaces for ever
+        Unframed,   // no length: the body ends when the stand-in closes the connection; `size` bytes
+                    // (0: just the normal reply; -1: it never ends)
+        Drip,       // the normal reply, one body byte every `delay` (a second when zero)
+        HugeError,  // `status` with a body of `size` bytes: `body` over and over (-1: chunked, never ends)
+        Compressed, // the normal reply's status marked "Content-Encoding: gzip", a chunked body never ending
     };
     Kind kind = Kind::Status;
     int status = 500;
@@ -182,6 +183,8 @@ public:
     int hangUps() const;
     // Body bytes the stand-in has written for replies sent bit by bit.
     qint64 streamedBytes() const;
+    // Connections that have carried a request.
+    int connections() const;
 
     // The ZPL a demo renders at a dpi (the stand-in's "/__demos/<id>?dpi=N" body).
     static QString demoZpl(const QString& id, qint64 dpi);

@@ -28,17 +28,20 @@ SimStream::SimStream(QTcpSocket* socket, Shape shape, std::function<void(qint64)
 QByteArray SimStream::next(qint64 max) {
     if (m_shape.length >= 0)
         max = std::min(max, m_shape.length - m_position);
+    const qint64 period = m_shape.start.size();
+    if (m_shape.repeat && period > 0) {
+        // `start` over and over, cut from a block made once: the stand-in writes as fast as a real
+        // agent could, not at the pace of copying a few bytes at a time.
+        if (m_repeated.size() < max + period)
+            m_repeated = m_shape.start.repeated((max + 2 * period) / period);
+        return m_repeated.mid(m_position % period, max);
+    }
     QByteArray piece;
     piece.reserve(max);
-    while (piece.size() < max) {
-        const qint64 at = m_position + piece.size();
-        if (at < m_shape.start.size() || (m_shape.repeat && !m_shape.start.isEmpty())) {
-            const qint64 offset = at % std::max<qint64>(1, m_shape.start.size());
-            piece += m_shape.start.mid(offset, max - piece.size());
-        } else {
-            piece += QByteArray(max - piece.size(), ' ');
-        }
-    }
+    if (m_position < period)
+        piece += m_shape.start.mid(m_position, max);
+    if (piece.size() < max)
+        piece += QByteArray(max - piece.size(), ' ');
     return piece;
 }
 

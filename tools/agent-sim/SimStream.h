@@ -37,6 +37,7 @@ private:
     QPointer<QTcpSocket> m_socket;
     Shape m_shape;
     qint64 m_position = 0;
+    QByteArray m_repeated; // `start` repeated, for `repeat`
     bool m_done = false;
     QTimer m_drip;
     std::function<void(qint64)> m_wrote;

@@ -53,16 +53,29 @@ bool addFault(AgentSim& sim, const QString& text) {
         {QStringLiteral("unframed"), SimFault::Kind::Unframed},
         {QStringLiteral("unframed-endless"), SimFault::Kind::Unframed},
         {QStringLiteral("drip"), SimFault::Kind::Drip},
-        {QStringLiteral("huge-error"), SimFault::Kind::HugeError}};
+        {QStringLiteral("huge-error"), SimFault::Kind::HugeError},
+        {QStringLiteral("compressed"), SimFault::Kind::Compressed}};
+    // "endless-401": that status with a body that never ends; "delay-40000": the normal reply that late.
+    static const QRegularExpression numbered(QStringLiteral("^(endless|delay)-(\\d{1,9})$"));
     const QString name = text.mid(eq + 1);
-    if (!kinds.contains(name))
-        return false;
+    const QRegularExpressionMatch m = numbered.match(name);
     SimFault fault;
-    fault.kind = kinds.value(name);
-    if (name == QLatin1String("unframed-endless"))
+    if (m.hasMatch() && m.captured(1) == QLatin1String("endless")) {
+        fault.kind = SimFault::Kind::HugeError;
+        fault.status = m.captured(2).toInt();
         fault.size = -1;
-    if (fault.kind == SimFault::Kind::HugeError)
-        fault.size = 60ll * 1024 * 1024;
+    } else if (m.hasMatch()) {
+        fault.kind = SimFault::Kind::Delay;
+        fault.delay = std::chrono::milliseconds(m.captured(2).toLongLong());
+    } else if (kinds.contains(name)) {
+        fault.kind = kinds.value(name);
+        if (name == QLatin1String("unframed-endless"))
+            fault.size = -1;
+        if (fault.kind == SimFault::Kind::HugeError)
+            fault.size = 60ll * 1024 * 1024;
+    } else {
+        return false;
+    }
     sim.setFault(text.left(eq), fault);
     return true;
 }
@@ -91,9 +104,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("PATH=STATUS[:BODY]"));
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
-        QStringLiteral("Answer PATH (wildcard * allowed) in a broken way: never, garbage, endless (a chunked "
-                       "body that never ends), unframed (no length, ended by closing), unframed-endless, "
-                       "drip (a byte a second), huge-error (a 60 MB error body); repeatable."),
+        QStringLiteral(
+            "Answer PATH (wildcard * allowed) in a broken way: never, garbage, endless (a chunked "
+            "body that never ends), unframed (no length, ended by closing), unframed-endless, "
+            "drip (a byte a second), huge-error (a 60 MB error body), endless-STATUS (that status with a "
+            "body that never ends), compressed (a gzip body that never ends), delay-MS (the normal "
+            "reply that late); repeatable."),
         QStringLiteral("PATH=KIND"));
     const QCommandLineOption printersOption(QStringLiteral("printers"),
                                             QStringLiteral("Add N generated printers."), QStringLiteral("N"),

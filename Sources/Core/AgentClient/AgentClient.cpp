@@ -9,9 +9,6 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QtConcurrent>
 
@@ -58,57 +55,8 @@ bool hasDotSegment(const QString& path) {
                        [](const QString& s) { return s == QLatin1String(".") || s == QLatin1String(".."); });
 }
 
-// The error Qt reports for a complete reply with this status (Qt files statuses from 400 up under
-// errors of its own). The same error with the same status is an answer; another one means that the
-// reply was cut short or never came.
-QNetworkReply::NetworkError errorForStatus(int status) {
-    switch (status) {
-    case 400:
-    case 418:
-        return QNetworkReply::ProtocolInvalidOperationError;
-    case 401:
-        return QNetworkReply::AuthenticationRequiredError;
-    case 403:
-        return QNetworkReply::ContentAccessDenied;
-    case 404:
-        return QNetworkReply::ContentNotFoundError;
-    case 405:
-        return QNetworkReply::ContentOperationNotPermittedError;
-    case 407:
-        return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409:
-        return QNetworkReply::ContentConflictError;
-    case 410:
-        return QNetworkReply::ContentGoneError;
-    case 500:
-        return QNetworkReply::InternalServerError;
-    case 501:
-        return QNetworkReply::OperationNotImplementedError;
-    case 503:
-        return QNetworkReply::ServiceUnavailableError;
-    default:
-        if (status > 500)
-            return QNetworkReply::UnknownServerError;
-        if (status >= 400)
-            return QNetworkReply::UnknownContentError;
-        return QNetworkReply::NoError;
-    }
-}
-
-TransportError timedOutError() {
-    return TransportError(TransportError::Kind::TimedOut, QStringLiteral("The request timed out."));
-}
-
 TransportError cancelledError() {
     return TransportError(TransportError::Kind::Cancelled, QStringLiteral("The request was cancelled."));
-}
-
-QString sizeText(qint64 bytes) {
-    if (bytes >= 1024 * 1024)
-        return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
-    if (bytes >= 1024)
-        return QStringLiteral("%1 KB").arg(bytes / 1024);
-    return QStringLiteral("%1 bytes").arg(bytes);
 }
 
 } // namespace
@@ -116,13 +64,13 @@ QString sizeText(qint64 bytes) {
 AgentClient::AgentClient()
     : m_base(QStringLiteral("http://127.0.0.1:9100"))
     , m_token(readToken(QDir::homePath()))
-    , m_pool(std::make_unique<ConnectionPool>()) {}
+    , m_pool(std::make_unique<ConnectionPool>(maxConnections, repliesHeldAtOnce * maxReplyBytes)) {}
 
 AgentClient::~AgentClient() = default;
 
 AgentClient& AgentClient::shared() {
-    // Never destroyed: it lives for the whole process, and tearing down network managers after the
-    // application object is gone is not safe.
+    // Never destroyed: it lives for the whole process, and tearing down sockets after the application
+    // object is gone is not safe.
     static AgentClient* const instance = new AgentClient;
     return *instance;
 }
@@ -165,26 +113,23 @@ void AgentClient::setTokenForTesting(std::optional<QString> token) {
 
 void AgentClient::setReplyLimitForTesting(qint64 bytes) {
     replyLimit = bytes > 0 ? bytes : maxReplyBytes;
+    shared().m_pool->budget().setLimit(repliesHeldAtOnce * replyLimit);
 }
 
 void AgentClient::setPoolIdleTimeForTesting(std::chrono::milliseconds idle) {
     shared().m_pool->setIdleTime(idle.count() > 0 ? idle : ConnectionPool::defaultIdleTime);
 }
 
-void AgentClient::setPoolLimitForTesting(int managers) {
-    shared().m_pool->setManagerLimit(managers > 0 ? managers : poolSize);
-}
-
-void AgentClient::setUnheardRoomForTesting(qint64 bytes) {
-    shared().m_pool->unheard().setRoomForTesting(bytes);
+void AgentClient::setConnectionLimitForTesting(int connections) {
+    shared().m_pool->setLimit(connections > 0 ? connections : maxConnections);
 }
 
 int AgentClient::requestsInFlight() const {
     return m_pool->exchanges();
 }
 
-int AgentClient::poolInUse() const {
-    return m_pool->size();
+int AgentClient::connectionsOpen() const {
+    return m_pool->connectionsOpen();
 }
 
 QUrl AgentClient::buildUrl(const Request& request) const {
@@ -210,47 +155,48 @@ QUrl AgentClient::buildUrl(const Request& request) const {
     return url;
 }
 
-QNetworkRequest AgentClient::networkRequest(const Request& request, const QUrl& url) const {
-    QNetworkRequest req(url);
-    // Qt measures inactivity: the request's own value (60 s, 30 s for the diagnostics report) wins
-    // over its manager's session value (10 s), which only covers a request that would come without one.
-    req.setTransferTimeout(int((request.diagnosticsTimeout ? diagnosticsTimeout : requestTimeout).count()));
-    // The token must never follow a redirect to another host.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+QByteArray AgentClient::message(const Request& request) const {
+    const QUrl url = buildUrl(request);
+    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    // Fully encoded, the target holds no space or control character that could end the request line.
+    if (std::any_of(target.begin(), target.end(),
+                    [](char c) { return uchar(c) <= 0x20 || uchar(c) == 0x7f; }))
+        throw TransportError(
+            TransportError::Kind::InvalidRequest,
+            QStringLiteral("The request was not sent: “%1” is not a valid path.").arg(request.path));
+    QByteArray out = request.method + ' ' + target +
+                     " HTTP/1.1\r\nHost: " + m_base.authority(QUrl::FullyEncoded).toUtf8() + "\r\n";
     if (request.jsonBody)
-        req.setRawHeader("Content-Type", "application/json");
+        out += "Content-Type: application/json\r\n";
     if (m_token)
-        req.setRawHeader("X-Velm-UI-Token", m_token->toUtf8());
-    return req;
+        out += "X-Velm-UI-Token: " + m_token->toUtf8() + "\r\n";
+    if (request.jsonBody || request.method == "POST")
+        out +=
+            "Content-Length: " + QByteArray::number(request.jsonBody.value_or(QByteArray()).size()) + "\r\n";
+    // The agent is on this computer: nothing is gained by compression, and a compressed body could
+    // inflate far past the reply cap. "identity" asks for the body as it is.
+    out += "Accept-Encoding: identity\r\n\r\n";
+    if (request.jsonBody)
+        out += *request.jsonBody;
+    return out;
 }
 
 QCoro::Task<QByteArray> AgentClient::send(Request request) {
-    const QUrl url = buildUrl(request);
+    const QByteArray bytes = message(request);
     const std::chrono::milliseconds timeout =
         request.diagnosticsTimeout ? diagnosticsTimeout : requestTimeout;
-    Exchange exchange(*m_pool, request.owner, {replyLimit, request.checkStatus, timeout});
+    Exchange exchange(*m_pool, request.owner, {replyLimit, request.checkStatus, timeout, sessionTimeout});
 
     if (!exchange.acquireNow()) {
+        // Waiting for a turn costs no time of the request's own: only its owner can end the wait.
         exchange.enqueue();
         co_await exchange.wakeup();
-        if (!exchange.granted()) {
-            if (exchange.stop() == Exchange::Stop::Owner)
-                throw cancelledError();
-            throw timedOutError();
-        }
+        if (exchange.stop() == Exchange::Stop::Owner)
+            throw cancelledError();
     }
-
-    QNetworkAccessManager* manager = exchange.manager();
-    manager->setTransferTimeout(int(sessionTimeout.count()));
-    const QNetworkRequest req = networkRequest(request, url);
-    QNetworkReply* reply = nullptr;
-    if (request.jsonBody)
-        reply = manager->sendCustomRequest(req, request.method, *request.jsonBody);
-    else if (request.method == "GET")
-        reply = manager->get(req);
-    else
-        reply = manager->sendCustomRequest(req, request.method);
-    exchange.start(reply);
+    exchange.start({m_base.host(), quint16(m_base.port(80))}, bytes);
     co_await exchange.wakeup();
 
     switch (exchange.stop()) {
@@ -258,45 +204,15 @@ QCoro::Task<QByteArray> AgentClient::send(Request request) {
         break;
     case Exchange::Stop::Owner:
         throw cancelledError();
-    case Exchange::Stop::Deadline:
-        throw timedOutError();
-    case Exchange::Stop::TooLarge:
-        throw TransportError(TransportError::Kind::ReplyTooLarge,
-                             QStringLiteral("The agent's reply is larger than %1 and was not read.")
-                                 .arg(sizeText(replyLimit)));
+    case Exchange::Stop::Failed:
+        throw *exchange.failure();
     case Exchange::Stop::ErrorBodyKept:
-        throw AgentClientError(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                               Exchange::joinBody(exchange.takeBody()));
+        throw AgentClientError(exchange.status(), Exchange::joinBody(exchange.takeBody()));
     }
-
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A reply that carries a status is the agent's answer, even where Qt files that status under one
-    // of its own errors (407 as a proxy error, 500 as a server error…); any other error lost the reply.
-    const bool answered =
-        error == QNetworkReply::NoError || (status.isValid() && error == errorForStatus(status.toInt()));
-    if (!answered) {
-        switch (error) {
-        case QNetworkReply::OperationCanceledError: // how Qt ends a request that ran out of time
-        case QNetworkReply::TimeoutError:
-            throw timedOutError();
-        case QNetworkReply::ConnectionRefusedError:
-            throw TransportError(TransportError::Kind::ConnectionRefused,
-                                 QStringLiteral("Connection refused"));
-        case QNetworkReply::RemoteHostClosedError:
-            throw TransportError(
-                TransportError::Kind::Other,
-                QStringLiteral("The agent closed the connection before its reply was complete."));
-        default:
-            throw TransportError(TransportError::Kind::Other, reply->errorString());
-        }
-    }
+    const int status = exchange.status();
+    if (request.checkStatus && (status < 200 || status > 299))
+        throw AgentClientError(status, Exchange::joinBody(exchange.takeBody()));
     const qint64 size = exchange.bodySize();
-    if (request.checkStatus && status.isValid()) {
-        const int code = status.toInt();
-        if (code < 200 || code > 299)
-            throw AgentClientError(code, Exchange::joinBody(exchange.takeBody()));
-    }
     co_return co_await joinBody(exchange.takeBody(), size);
 }
 

@@ -16,7 +16,6 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QUrl>
 
@@ -61,8 +60,11 @@ public:
     QCoro::Task<OriginsResponse> revokeOrigin(QString origin, QObject* owner = nullptr);
 
     // The largest reply body the client accepts; larger ones fail with TransportError::ReplyTooLarge
-    // as soon as more has arrived, whatever the headers announced.
+    // as soon as more has arrived, whatever the headers announced and whatever the status.
     static constexpr qint64 maxReplyBytes = 64ll * 1024 * 1024;
+    // What all replies being read may hold together, in replies at the cap: beyond it the reply that
+    // holds the most fails as too large (see ReplyBudget).
+    static constexpr int repliesHeldAtOnce = 4;
 
     // Test seams, for tests only: users get no configuration. The base may be set at any time;
     // requests started afterwards use it. Zero time-outs restore the defaults (10 s / 60 s / 30 s).
@@ -70,15 +72,13 @@ public:
     static void setTimeoutsForTesting(std::chrono::milliseconds session, std::chrono::milliseconds request,
                                       std::chrono::milliseconds diagnostics);
     static void setTokenForTesting(std::optional<QString> token);
-    // Lowers the reply cap for tests (0 restores maxReplyBytes).
+    // Lowers the reply cap for tests (0 restores maxReplyBytes); the budget of all replies follows it.
     static void setReplyLimitForTesting(qint64 bytes);
-    // After this long without requests the pool lets go of all managers but one (0 restores 30 s).
+    // After this long without requests the idle connections are closed (0 restores 30 s).
     static void setPoolIdleTimeForTesting(std::chrono::milliseconds idle);
-    // At most this many managers (0 restores poolSize), so that a test fills the pool with a few requests.
-    static void setPoolLimitForTesting(int managers);
-    // The window's room beyond the cap per request while replies whose headers Qt holds back (401,
-    // 407) are read (0 restores 256 MB).
-    static void setUnheardRoomForTesting(qint64 bytes);
+    // At most this many requests on the wire at once (0 restores maxConnections), so that a test fills
+    // the pool with a few requests.
+    static void setConnectionLimitForTesting(int connections);
     // Requests under way, queued or sent; 0 once every reply has been released.
     int requestsInFlight() const;
 
@@ -92,10 +92,11 @@ public:
         QObject* owner = nullptr; // its destruction aborts the request
     };
     // Sends one request and returns the whole body; throws AgentClientError (when checkStatus) or
-    // TransportError. Requests beyond what the pool carries at once wait for a free connection.
-    // Time-outs: a request fails with "The request timed out." after its time-out (60 s; 30 s for the
-    // diagnostics report) without any traffic, waiting for a connection included, or after twice that
-    // in all, however slowly its reply keeps arriving.
+    // TransportError. Requests beyond what the pool carries at once wait their turn. Time-outs count
+    // from when the request is sent: it fails with "The request timed out." after its time-out (60 s;
+    // 30 s for the diagnostics report) without any traffic, or after twice that in all, however slowly
+    // its reply keeps arriving; a new connection that takes the session's time-out (10 s) to open fails
+    // the same way.
     QCoro::Task<QByteArray> send(Request request);
     // The body parsed as JSON for `record`, as the typed operations parse it before the record's
     // fromJson(); throws DecodingError. For callers of send() that decode the body themselves.
@@ -103,11 +104,11 @@ public:
         return parseJsonNow(body, record);
     }
 
-    // How many managers the pool may grow to: Qt opens at most 6 connections per host and manager, so
-    // this many managers carry up to 6 × poolSize requests at once.
-    static constexpr int poolSize = 32;
-    // Managers in the pool now: one at rest, more only during and shortly after a burst.
-    int poolInUse() const;
+    // How many requests may be on the wire at once, each on a connection of its own: a burst of three
+    // requests for each of 50 printers goes out together.
+    static constexpr int maxConnections = 192;
+    // Connections open now, carrying a request or kept for the next one.
+    int connectionsOpen() const;
 
 private:
     AgentClient();
@@ -123,7 +124,8 @@ private:
     template <class R> QCoro::Task<R> sendForRecord(Request request);
     QCoro::Task<QString> sendForText(Request request);
     QUrl buildUrl(const Request& request) const;
-    QNetworkRequest networkRequest(const Request& request, const QUrl& url) const;
+    // The request as it goes on the wire: request line, headers, body.
+    QByteArray message(const Request& request) const;
 
     QUrl m_base;
     std::optional<QString> m_token;

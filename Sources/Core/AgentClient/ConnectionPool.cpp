@@ -2,63 +2,44 @@
 
 #include "Wakeup.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QTcpSocket>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 // Requests let through in one turn of the event loop at most.
 constexpr int grantsPerTurn = 16;
 } // namespace
 
-ConnectionPool::ConnectionPool() {
-    m_expiry.setSingleShot(true);
-    m_expiry.setTimerType(Qt::PreciseTimer);
-    connect(&m_expiry, &QTimer::timeout, this, &ConnectionPool::expireWaiting);
-    m_idle.setSingleShot(true);
-    connect(&m_idle, &QTimer::timeout, this, &ConnectionPool::shrink);
+ConnectionPool::ConnectionPool(int limit, qint64 replyBudget)
+    : m_limit(limit)
+    , m_budget(replyBudget) {
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &ConnectionPool::closeIdle);
 }
 
-ConnectionPool::~ConnectionPool() = default;
-
-int ConnectionPool::busy() const {
-    return std::accumulate(m_busy.begin(), m_busy.end(), 0);
+ConnectionPool::~ConnectionPool() {
+    closeIdle();
 }
 
-std::optional<std::size_t> ConnectionPool::freeSlot() {
-    const std::size_t limit = std::size_t(std::max(1, m_managerLimit));
-    const auto usable = m_busy.begin() + std::min(m_busy.size(), limit);
-    const auto least = std::min_element(m_busy.begin(), usable);
-    if (least != usable && *least < connectionsPerManager)
-        return std::size_t(least - m_busy.begin());
-    if (m_managers.size() >= limit)
-        return std::nullopt;
-    auto manager = std::make_unique<QNetworkAccessManager>();
-    // The agent is on this computer: no proxy may ever see its requests (and their token).
-    manager->setProxy(QNetworkProxy::NoProxy);
-    m_managers.push_back(std::move(manager));
-    m_busy.push_back(0);
-    return m_managers.size() - 1;
+void ConnectionPool::setIdleTime(std::chrono::milliseconds idle) {
+    m_idleTime = idle;
+    if (m_idleTimer.isActive())
+        m_idleTimer.start(m_idleTime);
 }
 
-std::optional<std::size_t> ConnectionPool::tryAcquire() {
-    if (!m_queue.empty())
-        return std::nullopt;
-    const std::optional<std::size_t> slot = freeSlot();
-    if (slot) {
-        ++m_busy[*slot];
-        m_idle.stop();
-    }
-    return slot;
+bool ConnectionPool::tryAcquire() {
+    if (!m_queue.empty() || m_busy >= std::max(1, m_limit))
+        return false;
+    ++m_busy;
+    m_idleTimer.stop();
+    return true;
 }
 
 void ConnectionPool::enqueue(Ticket* ticket) {
     ticket->place = m_queue.insert(m_queue.end(), ticket);
     ticket->queued = true;
-    if (!m_expiry.isActive() || ticket->deadline.remainingTime() < m_expiry.remainingTime())
-        m_expiry.start(std::max<qint64>(0, ticket->deadline.remainingTime()));
 }
 
 void ConnectionPool::withdraw(Ticket* ticket) {
@@ -68,24 +49,21 @@ void ConnectionPool::withdraw(Ticket* ticket) {
     ticket->queued = false;
 }
 
-void ConnectionPool::release(std::size_t slot) {
-    --m_busy[slot];
+void ConnectionPool::release() {
+    --m_busy;
     // Waiting requests are let through from the event loop, never from inside the call that ended a
-    // request (which may itself run inside a reply's signal).
+    // request (which may itself run inside a socket's signal).
     if (!m_queue.empty() && !m_grantPosted) {
         m_grantPosted = true;
         QMetaObject::invokeMethod(this, &ConnectionPool::grantWaiting, Qt::QueuedConnection);
     }
-    if (busy() == 0 && m_queue.empty() && m_managers.size() > 1)
-        m_idle.start(m_idleTime);
+    if (m_busy == 0 && m_queue.empty() && !m_idle.empty())
+        m_idleTimer.start(m_idleTime);
 }
 
 void ConnectionPool::grantWaiting() {
     m_grantPosted = false;
-    for (int granted = 0; !m_queue.empty(); ++granted) {
-        const std::optional<std::size_t> slot = freeSlot();
-        if (!slot)
-            return;
+    for (int granted = 0; !m_queue.empty() && m_busy < std::max(1, m_limit); ++granted) {
         if (granted == grantsPerTurn) {
             // Sending is the costly part of a request on this thread: the rest wait for the next turn.
             m_grantPosted = true;
@@ -95,44 +73,75 @@ void ConnectionPool::grantWaiting() {
         Ticket* ticket = m_queue.front();
         m_queue.pop_front();
         ticket->queued = false;
-        ticket->slot = slot;
-        ++m_busy[*slot];
+        ticket->granted = true;
+        ++m_busy;
+        m_idleTimer.stop();
         // The request goes out now, before the next one is let through.
         ticket->wakeup->fire();
     }
 }
 
-void ConnectionPool::expireWaiting() {
-    std::vector<Ticket*> expired;
-    for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if ((*it)->deadline.hasExpired()) {
-            (*it)->queued = false;
-            (*it)->expired = true;
-            expired.push_back(*it);
-            it = m_queue.erase(it);
-        } else {
-            ++it;
-        }
+QTcpSocket* ConnectionPool::connection(const Endpoint& to, bool idleAllowed, bool* reused) {
+    const auto idle =
+        std::find_if(m_idle.rbegin(), m_idle.rend(), [&to](const Idle& i) { return i.to == to; });
+    if (idleAllowed && idle != m_idle.rend()) {
+        QTcpSocket* socket = idle->socket;
+        unwatch(*idle);
+        m_idle.erase(std::next(idle).base());
+        *reused = true;
+        return socket;
     }
-    armExpiry();
-    for (Ticket* ticket : expired)
-        ticket->wakeup->fire();
+    // Room for the new one: the connections open never outnumber the requests allowed at once.
+    if (!m_idle.empty() && connectionsOpen() > std::max(1, m_limit)) {
+        unwatch(m_idle.front());
+        close(m_idle.front().socket);
+        m_idle.erase(m_idle.begin());
+    }
+    auto* socket = new QTcpSocket;
+    // The agent is on this computer: no proxy may ever see its requests (and their token).
+    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->setReadBufferSize(readAheadBytes);
+    socket->connectToHost(to.host, to.port);
+    *reused = false;
+    return socket;
 }
 
-void ConnectionPool::armExpiry() {
-    if (m_queue.empty()) {
-        m_expiry.stop();
+void ConnectionPool::keep(QTcpSocket* socket, const Endpoint& to) {
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesAvailable() > 0 ||
+        connectionsOpen() > std::max(1, m_limit)) {
+        close(socket);
         return;
     }
-    const auto earliest = std::min_element(m_queue.begin(), m_queue.end(),
-                                           [](Ticket* a, Ticket* b) { return a->deadline < b->deadline; });
-    m_expiry.start(std::max<qint64>(0, (*earliest)->deadline.remainingTime()));
+    // An idle connection that the agent closes, or that receives anything at all, is not used again.
+    const auto gone = [this, socket] { forget(socket); };
+    m_idle.push_back({socket, to, connect(socket, &QTcpSocket::readyRead, this, gone),
+                      connect(socket, &QTcpSocket::disconnected, this, gone)});
 }
 
-void ConnectionPool::shrink() {
-    if (busy() > 0 || !m_queue.empty())
+void ConnectionPool::forget(QTcpSocket* socket) {
+    const auto idle =
+        std::find_if(m_idle.begin(), m_idle.end(), [socket](const Idle& i) { return i.socket == socket; });
+    if (idle == m_idle.end())
         return;
-    // Deleting a manager ends its thread and closes its idle connections.
-    m_managers.resize(std::min<std::size_t>(m_managers.size(), 1));
-    m_busy.resize(m_managers.size());
+    unwatch(*idle);
+    m_idle.erase(idle);
+    close(socket);
+}
+
+void ConnectionPool::close(QTcpSocket* socket) {
+    socket->disconnect();
+    socket->abort();
+    socket->deleteLater();
+}
+
+void ConnectionPool::closeIdle() {
+    for (const Idle& idle : std::exchange(m_idle, {})) {
+        unwatch(idle);
+        close(idle.socket);
+    }
+}
+
+void ConnectionPool::unwatch(const Idle& idle) {
+    QObject::disconnect(idle.stray);
+    QObject::disconnect(idle.closed);
 }

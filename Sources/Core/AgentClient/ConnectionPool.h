@@ -1,89 +1,97 @@
 #pragma once
 
-// The network managers the client sends through, used as one pool. Qt opens at most six connections
-// per host and manager, so the pool grows a manager at a time while requests keep every manager busy,
-// and lets requests beyond what it can carry wait their turn in a queue (in order) instead of creating
-// thousands of replies at once. After a spell without requests it shrinks back to one manager, which
-// frees the others' threads and idle sockets.
+// The connections the client talks to the agent through, each a socket of its own. At most
+// `limit` requests use one at a time; the rest wait their turn in a queue, in the order they came.
+// A connection whose reply ended cleanly stays open for the next request to the same address, and
+// the connections left idle are closed once no request has come for a while.
 
-#include "UnheardReplies.h"
+#include "ReplyBudget.h"
 
-#include <QDeadlineTimer>
+#include <QMetaObject>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <chrono>
 #include <list>
-#include <memory>
-#include <optional>
 #include <vector>
 
-class QNetworkAccessManager;
+class QTcpSocket;
 class Wakeup;
+
+// Where the agent listens.
+struct Endpoint {
+    QString host;
+    quint16 port = 0;
+    bool operator==(const Endpoint&) const = default;
+};
 
 class ConnectionPool : public QObject {
 public:
-    // A request waiting for a free connection.
+    static constexpr std::chrono::milliseconds defaultIdleTime{30000};
+    // How much of a reply a socket reads ahead of the client: what the client has not taken yet waits
+    // in the kernel, which holds the agent back.
+    static constexpr qint64 readAheadBytes = 256 * 1024;
+
+    // A request waiting for its turn.
     struct Ticket {
-        Wakeup* wakeup = nullptr;        // fired once the ticket is granted or has expired
-        QDeadlineTimer deadline;         // the longest it may wait
-        std::optional<std::size_t> slot; // the manager it may send through, once granted
-        bool expired = false;
+        Wakeup* wakeup = nullptr; // fired once the turn is granted
+        bool granted = false;
         bool queued = false;
         std::list<Ticket*>::iterator place; // in the queue, while queued
     };
 
-    static constexpr int maxManagers = 32;
-    static constexpr int connectionsPerManager = 6;
-    static constexpr std::chrono::milliseconds defaultIdleTime{30000};
-
-    ConnectionPool();
+    ConnectionPool(int limit, qint64 replyBudget);
     ~ConnectionPool() override;
 
-    // A manager with a free connection, counted as busy, when nobody is waiting; nothing otherwise.
-    std::optional<std::size_t> tryAcquire();
-    // Waits for a connection: the ticket's wakeup fires with `slot` set, or with `expired` once its
-    // deadline has passed.
+    // A turn at once when nobody is waiting and a connection is free.
+    bool tryAcquire();
+    // Waits for a turn: the ticket's wakeup fires with `granted` set.
     void enqueue(Ticket* ticket);
     // Leaves the queue without being woken.
     void withdraw(Ticket* ticket);
-    // The request through this manager has ended.
-    void release(std::size_t slot);
+    // A request that had its turn has let go of its connection.
+    void release();
 
-    QNetworkAccessManager* manager(std::size_t slot) const { return m_managers[slot].get(); }
-    int size() const { return int(m_managers.size()); }
-    int busy() const; // requests holding a connection
-    int queued() const { return int(m_queue.size()); }
+    // For a request that has its turn: an idle connection to `to` when there is one and `idleAllowed`
+    // (`reused` tells), else a new one, already connecting.
+    QTcpSocket* connection(const Endpoint& to, bool idleAllowed, bool* reused);
+    // Takes back a connection whose reply ended cleanly, for the next request to `to`.
+    void keep(QTcpSocket* socket, const Endpoint& to);
+    // Hangs up at once and lets go of the socket (safe inside its own signals).
+    static void close(QTcpSocket* socket);
+
+    // Connections carrying a request or waiting idle for the next.
+    int connectionsOpen() const { return m_busy + int(m_idle.size()); }
 
     // Requests under way, queued or sent, until their exchange has let go of everything.
     void exchangeStarted() { ++m_exchanges; }
     void exchangeEnded() { --m_exchanges; }
     int exchanges() const { return m_exchanges; }
-    // The requests sent whose headers have not arrived yet (see UnheardReplies).
-    UnheardReplies& unheard() { return m_unheard; }
 
-    void setManagerLimit(int managers) { m_managerLimit = managers; }
-    void setIdleTime(std::chrono::milliseconds idle) {
-        m_idleTime = idle;
-        if (m_idle.isActive())
-            m_idle.start(m_idleTime);
-    }
+    ReplyBudget& budget() { return m_budget; }
+
+    void setLimit(int connections) { m_limit = connections; }
+    void setIdleTime(std::chrono::milliseconds idle);
 
 private:
-    std::optional<std::size_t> freeSlot();
+    struct Idle {
+        QTcpSocket* socket;
+        Endpoint to;
+        QMetaObject::Connection stray, closed; // what makes it unusable while it waits
+    };
+    static void unwatch(const Idle& idle);
     void grantWaiting();
-    void expireWaiting();
-    void armExpiry();
-    void shrink();
+    void closeIdle();
+    void forget(QTcpSocket* socket);
 
-    std::vector<std::unique_ptr<QNetworkAccessManager>> m_managers;
-    std::vector<int> m_busy; // requests per manager
+    std::vector<Idle> m_idle; // oldest first
     std::list<Ticket*> m_queue;
-    int m_managerLimit = maxManagers;
-    std::chrono::milliseconds m_idleTime = defaultIdleTime;
+    int m_busy = 0;
+    int m_limit;
     int m_exchanges = 0;
-    UnheardReplies m_unheard{[this] { return m_exchanges; }};
     bool m_grantPosted = false;
-    QTimer m_expiry; // wakes at the earliest deadline of the queue
-    QTimer m_idle;   // shrinks the pool after a spell without requests
+    std::chrono::milliseconds m_idleTime = defaultIdleTime;
+    QTimer m_idleTimer; // closes the idle connections after a spell without requests
+    ReplyBudget m_budget;
 };

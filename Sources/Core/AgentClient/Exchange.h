@@ -1,14 +1,16 @@
 #pragma once
 
-// One request of the client from its place in the pool's queue to the last byte of its reply. It
-// holds the reply and the connection it uses, reads the body as it arrives (never more than the cap
-// allows, never more of an error body than the error keeps), and ends the request early when its
-// owner goes away, its whole time is up, or its body is too large. Whatever way the waiting coroutine
-// ends, destroying the exchange lets go of the reply and the connection.
+// One request, from its place in the pool's queue to the last byte of its reply. It sends the request
+// on a connection of its own, counts every byte of the reply against the caps as it comes (whatever
+// the status), and hangs up at once when its owner goes, its time is up (counted from the sending), or
+// the reply is too large or unreadable.
 
+#include "AgentErrors.h"
 #include "ConnectionPool.h"
+#include "ReplyParser.h"
 #include "Wakeup.h"
 
+#include <QAbstractSocket>
 #include <QByteArrayList>
 #include <QMetaObject>
 #include <QPointer>
@@ -17,18 +19,18 @@
 #include <chrono>
 #include <optional>
 
-class QNetworkReply;
-class QObject;
+class QTcpSocket;
 
 class Exchange {
 public:
     // Why an exchange ended before its reply did.
-    enum class Stop { None, Owner, Deadline, TooLarge, ErrorBodyKept };
+    enum class Stop { None, Owner, Failed, ErrorBodyKept };
 
     struct Limits {
-        qint64 replyBytes;      // the most a body may hold
-        bool keepErrorBodyOnly; // a status outside 200…299 keeps only what the error shows
-        std::chrono::milliseconds timeout;
+        qint64 replyBytes;                 // the most a body may hold
+        bool keepErrorBodyOnly;            // a status outside 200…299 keeps only what the error shows
+        std::chrono::milliseconds timeout; // the longest silence once sent; twice it in all
+        std::chrono::milliseconds connectTimeout; // the longest a new connection may take to open
     };
 
     Exchange(ConnectionPool& pool, QObject* owner, Limits limits);
@@ -36,49 +38,60 @@ public:
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
-    // A free connection at once, or a place in the queue; then wait() until the ticket is decided.
+    // A turn at once, or a place in the queue; then await wakeup() until the turn is granted or the
+    // owner has gone (stop() says which).
     bool acquireNow();
     void enqueue();
-    // After the queue's wakeup: whether a connection was granted (else the ticket expired or the
-    // exchange was ended).
-    bool granted();
-    QNetworkAccessManager* manager() const { return m_pool.manager(*m_slot); }
 
-    // Takes the reply just sent through manager() and starts reading it.
-    void start(QNetworkReply* reply);
-    QNetworkReply* reply() const { return m_reply; }
+    // Sends `request` (the whole message) to `to` and starts reading its reply; then await wakeup().
+    void start(const Endpoint& to, QByteArray request);
 
     Wakeup& wakeup() { return m_wakeup; }
     Stop stop() const { return m_stop; }
+    // What went wrong when stop() is Failed.
+    const std::optional<TransportError>& failure() const { return m_failure; }
 
+    int status() const { return m_parser.status(); }
     qint64 bodySize() const { return m_bodySize; }
     // The body in the pieces it arrived in (join them with joinBody()).
     QByteArrayList takeBody() { return std::exchange(m_body, {}); }
     static QByteArray joinBody(const QByteArrayList& pieces);
 
-    static qint64 readBufferBytes();
-
 private:
-    void end(Stop why);
+    void open(bool fresh);
+    void onReadyRead();
+    void onClosed();
+    void onError(QAbstractSocket::SocketError error);
+    void take(const QByteArray& bytes);
     bool keepsErrorBodyOnly() const;
-    void take();
-    void onMetaData();
-    void onFinished();
+    void keepBody(QByteArrayList pieces);
+    void tooLarge();
+    bool retry();
+    void fail(TransportError::Kind kind, const QString& text);
+    void finish();
+    void end(Stop why);
+    void resume();
+    void letGo(bool keepConnection);
 
     ConnectionPool& m_pool;
     Limits m_limits;
     QPointer<QObject> m_owner;
     QMetaObject::Connection m_ownerWatch;
-    QDeadlineTimer m_deadline; // the whole exchange, queue included
     ConnectionPool::Ticket m_ticket;
-    std::optional<std::size_t> m_slot;
-    QNetworkReply* m_reply = nullptr;
-    QList<QMetaObject::Connection> m_replyWatch;
-    std::optional<QTimer> m_deadlineTimer; // once sent
+    bool m_hasTurn = false;
+    Endpoint m_to;
+    QByteArray m_request;
+    QTcpSocket* m_socket = nullptr;
+    QList<QMetaObject::Connection> m_socketWatch;
+    bool m_reused = false;                                  // the connection carried an earlier request
+    bool m_retried = false;                                 // the one resend on a fresh connection is spent
+    bool m_heard = false;                                   // a byte of the reply has arrived
+    std::optional<QTimer> m_silence, m_whole, m_connecting; // made once sent: queued requests cost less
+    ReplyParser m_parser;
     Wakeup m_wakeup;
     Stop m_stop = Stop::None;
-    bool m_finished = false;
-    std::optional<int> m_status;
+    bool m_done = false;
+    std::optional<TransportError> m_failure;
     QByteArrayList m_body;
     qint64 m_bodySize = 0;
 };

@@ -6,7 +6,6 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonParseError>
 #include <QUrlQuery>

@@ -17,6 +17,7 @@
 #include "StatusView.h"
 #include "TestPrintsView.h"
 #include "TestSupport.h"
+#include "Wait.h"
 #include "Widgets.h"
 #include "WindowFixture.h"
 
@@ -524,14 +525,14 @@ private slots:
         const bool showsLoading =
             target != Target::About && target != Target::Logs && target != Target::StatusAutostart;
         if (fault == Fault::Slow) {
-            QTRY_VERIFY2_WITH_TIMEOUT(
+            TRY_VERIFY2_WITH_TIMEOUT(
                 sim->heldCount() > 0 && ticksWhileWaiting > 0 && (busySeen || !showsLoading),
                 "the window did not turn, or showed no loading state, while it waited", 15000);
             sim->clearFaults();
             sim->releaseHeld();
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(AgentClient::shared().requestsInFlight() == 0 && !busy(target, w), 15000);
+        TRY_VERIFY_WITH_TIMEOUT(AgentClient::shared().requestsInFlight() == 0 && !busy(target, w), 15000);
         if (fault == Fault::NeverAnswered || fault == Fault::Slow) {
             QVERIFY2(ticksWhileWaiting > 0, "the event loop did not turn while the reply was awaited");
             if (showsLoading)

@@ -2,6 +2,7 @@
 // pill as drawn from the settings the cache read from the stand-in.
 
 #include "TestPrintsFixture.h"
+#include "Wait.h"
 
 #include "QualityPresets.h"
 #include "Style.h"
@@ -97,7 +98,7 @@ private slots:
         QVERIFY(f.showLoaded());
         PrinterRow* row = f.printerRow("p1");
         // An ordinary load reads geometry and offset but never quality.
-        QTRY_COMPARE(lineText(row, "offsetLine"), offset);
+        TRY_COMPARE(lineText(row, "offsetLine"), offset);
         QCOMPARE(lineText(row, "geometryLine"), geometry);
         QCOMPARE(lineText(row, "qualityLine"), QString());
         QCOMPARE(lineText(row, "presetPill"), QString());
@@ -121,7 +122,7 @@ private slots:
         f.store.removeOffset("p1");
         f.view->load();
         QVERIFY(f.waitIdle());
-        QTRY_COMPARE(lineText(row, "offsetLine"), QStringLiteral("Print position: centred (no shift)"));
+        TRY_COMPARE(lineText(row, "offsetLine"), QStringLiteral("Print position: centred (no shift)"));
     }
 
     void connectionBadge_data() {
@@ -163,7 +164,7 @@ private slots:
         f.view->load();
         QVERIFY(f.waitIdle());
         auto* name = f.printerRow("p3")->findChild<Tk::ElidedLabel*>(QStringLiteral("printerName"));
-        QTRY_VERIFY(!name->isElided());
+        TRY_VERIFY(!name->isElided());
         QCOMPARE(name->shownLine(), QStringLiteral("Generated Printer 10001"));
     }
 

@@ -2,6 +2,7 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "AgentText.h"
+#include "ClosedPort.h"
 #include "Seams.h"
 #include "TestSupport.h"
 #include "Wait.h"
@@ -55,8 +56,7 @@ private slots:
     }
 
     void agentDownKeepsPlaceholders() {
-        // A port where nothing listens any more.
-        AgentClient::setBaseForTesting(sim->baseUrl());
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         delete sim;
         sim = nullptr;
 

@@ -3,6 +3,7 @@
 
 #include "AgentClient.h"
 #include "AgentSim.h"
+#include "ClosedPort.h"
 #include "RawHttpServer.h"
 #include "SimThread.h"
 #include "TestSupport.h"
@@ -416,13 +417,7 @@ private slots:
     }
 
     void connectionRefused() {
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
-        AgentClient::setBaseForTesting(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         const auto e = thrown<TransportError>(client().get<InfoResponse>("/__info"));
         QVERIFY(e);
         QCOMPARE(e->kind(), TransportError::Kind::ConnectionRefused);

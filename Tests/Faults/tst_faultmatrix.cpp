@@ -7,6 +7,7 @@
 #include "AddNetworkPrinterSheet.h"
 #include "AgentClient.h"
 #include "AgentSim.h"
+#include "ClosedPort.h"
 #include "DiagnosticsSheet.h"
 #include "DimsStore.h"
 #include "DomainsView.h"
@@ -302,12 +303,6 @@ SimFault answer(int status, QByteArray body, QByteArray contentType = "text/plai
     return f;
 }
 
-QUrl closedPortBase() {
-    AgentSim probe;
-    probe.listen(0);
-    return probe.baseUrl(); // nothing listens there once `probe` is gone
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -443,7 +438,7 @@ private slots:
 
         switch (fault) {
         case Fault::NotRunning:
-            AgentClient::setBaseForTesting(closedPortBase());
+            AgentClient::setBaseForTesting(TestSupport::closedPortBase());
             break;
         case Fault::NeverAnswered:
             AgentClient::setTimeoutsForTesting(300ms, 300ms, 300ms);

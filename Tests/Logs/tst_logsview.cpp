@@ -197,8 +197,8 @@ void LogsViewTest::emptyLogs() {
     sim->setEmptyState();
     sim->zplLogPath.clear();
     auto view = show();
-    TRY_COMPARE(sim->count("/__logs/agent"), 1);
-    TRY_VERIFY(!view->zplPath().isEmpty() || view->findChild<QWidget*>("timeline")->isVisible());
+    // The first load has ended: a second one started before would race it for the legend.
+    TRY_VERIFY(sim->count("/__logs/agent") == 1 && view->loadsInProgress() == 0);
     QCOMPARE(label(view.get(), "countLabel"),
              QStringLiteral("No log entries yet — try the Test Prints tab or restart the agent."));
     QVERIFY(!view->findChild<QPushButton*>("copyButton")->isEnabled());

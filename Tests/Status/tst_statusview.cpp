@@ -1,6 +1,7 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "AgentText.h"
+#include "ClosedPort.h"
 #include "StatusView.h"
 #include "Wait.h"
 #include "Widgets.h"
@@ -17,13 +18,6 @@
 #include <memory>
 
 namespace {
-
-// A port where nothing listens: the agent is down.
-QUrl closedPortBase() {
-    AgentSim probe;
-    probe.listen(0);
-    return probe.baseUrl();
-}
 
 SimFault hold() {
     SimFault f;
@@ -128,7 +122,7 @@ private slots:
     }
 
     void agentDown() {
-        AgentClient::setBaseForTesting(closedPortBase());
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         open();
         TRY_COMPARE(text("connectionText"), QStringLiteral("Unreachable"));
         settle();
@@ -319,7 +313,7 @@ private slots:
     }
     void errorTextWrapsAnywhere() {
         QFETCH(QString, message);
-        AgentClient::setBaseForTesting(closedPortBase());
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         view = std::make_unique<StatusView>();
         view->resize(narrowest);
         view->show();

@@ -1,14 +1,12 @@
 #pragma once
 
-// Waiting for a condition without polling on a clock. TestSupport::waitFor sleeps 10 ms between turns of the
-// event loop and QTRY_* look only every 50 ms, so every request a test waits for costs it a tick; with
-// hundreds of exchanges per program that was most of the suite's time. waitFor() sleeps in the event
-// loop itself and looks again after every event, so it returns as soon as the condition holds.
+// Waiting for a condition without polling on a clock. QTest::qWaitFor sleeps 10 ms between turns of
+// the event loop and QTRY_* look only every 50 ms, so every request a test waits for costs it a tick;
+// with hundreds of exchanges per program that was most of the suite's time. waitFor() sleeps in the
+// event loop itself and looks again after every event, so it returns as soon as the condition holds.
 //
 // Every test waits with these: TestSupport::waitFor() where it needs the answer, and the TRY_* macros,
-// which are QTRY_*'s with the same arguments and the same failure reports.
-
-#include "Wait.h"
+// which take QTRY_*'s arguments and fail as QVERIFY and QCOMPARE do once the time is up.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,14 +4,11 @@
 
 #include "Accessibility.h"
 #include "AccessibleNames.h"
-#include "AddNetworkPrinterSheet.h"
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "ContentView.h"
-#include "DiagnosticsSheet.h"
 #include "LogsModel.h"
 #include "LogsView.h"
-#include "PrinterSettingsSheet.h"
 #include "PrintersView.h"
 #include "TimelineView.h"
 #include "VelmoraBrowserAgentUIApp.h"
@@ -174,6 +171,29 @@ class TestAccessibleNames : public QObject {
         return reached ? sheet : nullptr;
     }
 
+    // The Logs screen once its list holds the entries; with `expanded`, a ZPL packet opened from the
+    // keyboard, which shows its ZPL and its Copy button.
+    bool showEntries(bool expanded) {
+        auto* timeline = app->window()->findChild<TimelineView*>();
+        const QAbstractItemModel* model = timeline->model();
+        QModelIndex packet;
+        const bool loaded = QTest::qWaitFor([&] {
+            for (int row = 0; row < model->rowCount() && !packet.isValid(); ++row)
+                if (LogsModel::entryAt(model->index(row, 0))->isZpl())
+                    packet = model->index(row, 0);
+            return packet.isValid();
+        });
+        if (!loaded || !expanded)
+            return loaded;
+        timeline->setFocus();
+        timeline->setCurrentIndex(packet);
+        QTest::keyClick(timeline, Qt::Key_Space);
+        return QTest::qWaitFor([&] {
+            auto* copy = timeline->findChild<QWidget*>(QStringLiteral("copyZplButton"));
+            return copy && copy->isVisible();
+        });
+    }
+
     // Shows the screen in the state; for a sheet, opens it over the Printers screen.
     QWidget* reach(const Case& c) {
         if (c.state == State::Empty)
@@ -190,20 +210,9 @@ class TestAccessibleNames : public QObject {
         } else if (!QTest::qWaitFor([&] { return idle() && sim->count(c.path) > 0; })) {
             return nullptr;
         }
-        if (c.state == State::Expanded) {
-            // A ZPL packet opened from the keyboard shows its ZPL and its Copy button.
-            auto* timeline = app->window()->findChild<TimelineView*>();
-            const QAbstractItemModel* model = timeline->model();
-            for (int row = 0; row < model->rowCount(); ++row) {
-                const std::optional<UnifiedLogEntry> entry = LogsModel::entryAt(model->index(row, 0));
-                if (entry && entry->isZpl()) {
-                    timeline->setFocus();
-                    timeline->setCurrentIndex(model->index(row, 0));
-                    QTest::keyClick(timeline, Qt::Key_Space);
-                    break;
-                }
-            }
-        }
+        if (c.tab == Tab::logs && (c.state == State::Loaded || c.state == State::Expanded) &&
+            !showEntries(c.state == State::Expanded))
+            return nullptr;
         return QTest::qWaitFor([&] { return idle(); }) ? app->window() : nullptr;
     }
 

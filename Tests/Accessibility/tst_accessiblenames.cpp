@@ -216,6 +216,14 @@ class TestAccessibleNames : public QObject {
         return QTest::qWaitFor([&] { return idle(); }) ? app->window() : nullptr;
     }
 
+    // The real window, shown, with the screen or sheet in the state.
+    QWidget* start(const Case& c) {
+        app = std::make_unique<VelmoraBrowserAgentUIApp>();
+        QMainWindow* window = app->window();
+        window->show();
+        return QTest::qWaitForWindowExposed(window) ? reach(c) : nullptr;
+    }
+
 private slots:
     void init() {
         sim = std::make_unique<AgentSim>();
@@ -269,18 +277,48 @@ private slots:
 
     void everyControlIsNamed() {
         QFETCH(Case, c);
-        app = std::make_unique<VelmoraBrowserAgentUIApp>();
-        QMainWindow* window = app->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-
-        QWidget* shown = reach(c);
+        QWidget* shown = start(c);
         QVERIFY2(shown, "the state was not reached");
         const QStringList faults = AccessibleNames::faults(shown);
         for (const QString& fault : faults) // one message each: QtTest cuts a long one short
             qWarning("unnamed: %s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(),
                  qPrintable(QStringLiteral("%1 controls without a name").arg(faults.size())));
+    }
+
+    // A stepper's − and + say what they change, in the words of the row that holds it.
+    void stepperButtonsSayWhatTheyChange_data() {
+        QTest::addColumn<Case>("c");
+        QTest::addColumn<QString>("stepper");
+        QTest::addColumn<QString>("subject");
+        const Case quality{Target::Quality, Tab::printers, State::Loaded, "/__printers/*/quality"};
+        const Case offset{Target::Offset, Tab::printers, State::Loaded, "/__printers/*/offset"};
+        QTest::newRow("speed") << quality << "speedStepper"
+                               << "Speed";
+        QTest::newRow("darkness") << quality << "darknessStepper"
+                                  << "Darkness";
+        QTest::newRow("side-to-side") << offset << "xStepper"
+                                      << "Side-to-side";
+        QTest::newRow("up/down") << offset << "yStepper"
+                                 << "Up/down";
+        QTest::newRow("port") << Case{Target::AddPrinter, Tab::printers, State::Loaded, QString()}
+                              << "portStepper"
+                              << "Port";
+        QTest::newRow("copies") << Case{Target::Screen, Tab::testPrints, State::Loaded, "/__demos"}
+                                << "copiesStepper"
+                                << "Copies";
+    }
+
+    void stepperButtonsSayWhatTheyChange() {
+        QFETCH(Case, c);
+        QFETCH(QString, stepper);
+        QFETCH(QString, subject);
+        QWidget* shown = start(c);
+        QVERIFY2(shown, "the state was not reached");
+        auto* found = shown->findChild<Tk::CaptionStepper*>(stepper);
+        QVERIFY(found);
+        QCOMPARE(AccessibleNames::nameOf(found->decrementButton()), QStringLiteral("Decrease ") + subject);
+        QCOMPARE(AccessibleNames::nameOf(found->incrementButton()), QStringLiteral("Increase ") + subject);
     }
 
     // A button that shows an icon alone is read by its help text, as plain text; a name its owner gave

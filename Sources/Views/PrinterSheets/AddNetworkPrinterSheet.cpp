@@ -104,9 +104,11 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
     layout->addLayout(header);
 
     auto* subnetRow = new QHBoxLayout;
-    subnetRow->addWidget(SheetParts::rowTitle(QStringLiteral("Extra subnet"), 90, Tk::TextStyle::Caption,
-                                              Tk::Color::Secondary));
+    QLabel* subnetTitle = SheetParts::rowTitle(QStringLiteral("Extra subnet"), 90, Tk::TextStyle::Caption,
+                                               Tk::Color::Secondary);
+    subnetRow->addWidget(subnetTitle);
     m_extraSubnet = new QLineEdit;
+    subnetTitle->setBuddy(m_extraSubnet);
     m_extraSubnet->setObjectName(QStringLiteral("extraSubnetField"));
     m_extraSubnet->setPlaceholderText(QStringLiteral("optional, e.g. 10.20.30.0/24"));
     Tk::applyFont(m_extraSubnet, Tk::TextStyle::Callout);
@@ -123,6 +125,7 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
 
     m_resultsArea = new ResultsArea;
     m_resultsArea->setObjectName(QStringLiteral("scanResults"));
+    m_resultsArea->setAccessibleName(QStringLiteral("Scan results"));
     m_resultsArea->setFrameShape(QFrame::NoFrame);
     m_resultsArea->setWidgetResizable(true);
     m_resultsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,6 +159,7 @@ QWidget* AddNetworkPrinterSheet::buildManualGroup() {
     portRow->addWidget(SheetParts::rowTitle(QStringLiteral("Port"), 90));
     m_portStepper = new Tk::CaptionStepper;
     m_portStepper->setObjectName(QStringLiteral("portStepper"));
+    m_portStepper->setSubject(QStringLiteral("Port"));
     m_portStepper->setRange(1, 65535);
     connect(m_portStepper, &Tk::CaptionStepper::valueChanged, this, [this](int v) {
         m_port = v;

@@ -44,6 +44,7 @@ ScanResultRow::ScanResultRow(const NetworkScanPrinter& result, QWidget* parent)
     captionLabel->setObjectName(QStringLiteral("resultCaption"));
     texts->addWidget(captionLabel);
     layout->addLayout(texts, 1);
+    setAccessibleName(titleLabel->text() + QStringLiteral(", ") + captionLabel->text());
 
     auto* pill = new Tk::Pill(shownText(result.source.toUpper()), accent);
     pill->setObjectName(QStringLiteral("resultSource"));

@@ -105,6 +105,7 @@ void PrinterRow::bind(const PrinterDTO& printer, const Context& context) {
     m_uid = printer.uid;
     setObjectName(QStringLiteral("printerRow:") + printer.uid);
     m_name->setText(shownText(printer.name));
+    setAccessibleName(m_name->text());
     m_badgeText = shownText(printer.connection).toUpper();
     m_badge->setText(m_badge->fontMetrics().elidedText(m_badgeText, Qt::ElideRight, maxBadgeText));
     m_badge->setTint(Tk::color(connectionColor(printer.connection)));

@@ -47,6 +47,7 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
         },
         this);
     m_list->setObjectName(QStringLiteral("printerRows"));
+    m_list->setAccessibleName(caption->text());
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->hide(); // no printer yet: the caption alone
@@ -75,6 +76,7 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
 
     m_copies = new Tk::CaptionStepper(this);
     m_copies->setObjectName(QStringLiteral("copiesStepper"));
+    m_copies->setSubject(QStringLiteral("Copies"));
     m_copies->setFixedWidth(160);
     m_copies->setCaption(copiesCaption);
     m_copies->setRange(int(minCopies), int(maxCopies));

@@ -106,6 +106,7 @@ Tk::LazyList* TestPrintsView::demoList() {
             static_cast<DemoRow*>(row)->bind(demo, rowState(demo.id), rowDisabled(demo.id));
         });
     list->setObjectName(QStringLiteral("demoList"));
+    list->setAccessibleName(QStringLiteral("Sample labels"));
     list->setMinimumHeight(160);
     list->setFrameShape(QFrame::NoFrame);
     list->setPadding(QMargins(0, 6, 0, 6));

@@ -1,7 +1,11 @@
 #include "LazyList.h"
 #include "TextLabels.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -63,6 +67,70 @@ struct Fixture {
         list.setCount(count);
     }
     QString textOf(QWidget* row) const { return static_cast<TextRow*>(row)->label->text(); }
+};
+
+// A row with two controls, the check box made after the button but standing left of it: Tab reaches them
+// in the order they are seen.
+class ControlRow : public QWidget {
+public:
+    ControlRow() {
+        auto* h = new QHBoxLayout(this);
+        label = new WrapLabel;
+        button = new QPushButton(QStringLiteral("Open"));
+        h->addWidget(label, 1);
+        h->addWidget(button);
+        check = new QCheckBox;
+        h->insertWidget(0, check);
+    }
+    WrapLabel* label;
+    QPushButton* button;
+    QCheckBox* check;
+};
+
+// A window with a field before a list of rows with controls, and a button after it. The list makes its
+// rows once shown, so they stand in the window's focus chain after the button, as on the screens.
+struct KeyboardFixture {
+    QWidget window;
+    QLineEdit* before;
+    LazyList* list;
+    QPushButton* after;
+
+    explicit KeyboardFixture(int count) {
+        before = new QLineEdit(&window);
+        list =
+            new LazyList([] { return new ControlRow; },
+                         [](QWidget* row, int i) {
+                             static_cast<ControlRow*>(row)->label->setText(QStringLiteral("row %1").arg(i));
+                             row->setObjectName(QString::number(i));
+                         },
+                         &window);
+        after = new QPushButton(QStringLiteral("After"), &window);
+        auto* v = new QVBoxLayout(&window);
+        v->addWidget(before);
+        v->addWidget(list, 1);
+        v->addWidget(after);
+        list->setCount(count);
+        window.resize(300, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&window) && !list->builtRows().isEmpty(); }
+
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    // The item whose row holds the focus; -1 outside the list.
+    int focusedItem() const {
+        QWidget* f = focused();
+        return f && list->isAncestorOf(f) && f->parentWidget() ? f->parentWidget()->objectName().toInt() : -1;
+    }
+    ControlRow* rowOf(int item) const { return static_cast<ControlRow*>(list->row(item)); }
+    // The control wholly within the list's view.
+    bool inView(QWidget* control) const {
+        const QRect r(control->mapTo(list->viewport(), QPoint()), control->size());
+        return list->viewport()->rect().contains(r);
+    }
+    void tab(bool forward) {
+        QTest::keyClick(focused(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    }
 };
 
 } // namespace
@@ -172,6 +240,75 @@ private slots:
         QCOMPARE(f.list.verticalScrollBar()->value(), 0);
         f.list.setCount(0);
         QVERIFY(f.list.builtRows().isEmpty());
+    }
+
+    // Tab walks every row's controls in the order they are seen, scrolling to each, and never stops
+    // outside the list until its last control; Shift+Tab walks back the same way.
+    void tabWalksEveryRowInOrder() {
+        KeyboardFixture f(200);
+        QVERIFY(f.ready());
+        f.before->setFocus(Qt::OtherFocusReason);
+        for (int item = 0; item <= 150; ++item) {
+            for (bool button : {false, true}) {
+                f.tab(true);
+                QCOMPARE(f.focusedItem(), item);
+                QWidget* control =
+                    button ? static_cast<QWidget*>(f.rowOf(item)->button) : f.rowOf(item)->check;
+                QCOMPARE(f.focused(), control);
+                QVERIFY2(f.inView(control), qPrintable(QStringLiteral("row %1 out of view").arg(item)));
+            }
+        }
+        for (int item = 150; item >= 0; --item) {
+            for (bool button : {true, false}) {
+                QWidget* control =
+                    button ? static_cast<QWidget*>(f.rowOf(item)->button) : f.rowOf(item)->check;
+                QCOMPARE(f.focused(), control);
+                QVERIFY(f.inView(control));
+                f.tab(false);
+            }
+        }
+        QCOMPARE(f.focused(), f.before);
+    }
+
+    // Past its last control the walk leaves the list for the control after it, and comes back from
+    // there to the last control.
+    void tabLeavesAtTheEndsAndComesBack() {
+        KeyboardFixture f(200);
+        QVERIFY(f.ready());
+        f.after->setFocus(Qt::OtherFocusReason);
+        f.tab(false);
+        QCOMPARE(f.focusedItem(), 199);
+        QCOMPARE(f.focused(), f.rowOf(199)->button);
+        QVERIFY(f.inView(f.rowOf(199)->button));
+        f.tab(true);
+        QCOMPARE(f.focused(), f.after);
+        f.tab(false);
+        f.tab(false);
+        QCOMPARE(f.focused(), f.rowOf(199)->check);
+    }
+
+    // A focused row scrolled out of view, or whose item changed, keeps the focus, and Tab goes on from it.
+    void theFocusStaysWhenItsRowLeavesTheView() {
+        KeyboardFixture f(200);
+        QVERIFY(f.ready());
+        f.before->setFocus(Qt::OtherFocusReason);
+        f.tab(true);
+        f.tab(true);
+        QPushButton* button = f.rowOf(0)->button;
+        QCOMPARE(f.focused(), button);
+        f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum());
+        QTRY_VERIFY(f.list->row(199));
+        QTest::qWait(10);
+        QCOMPARE(f.focused(), button);
+        QVERIFY(!f.inView(button));
+        f.tab(true);
+        QCOMPARE(f.focusedItem(), 1);
+        QVERIFY(f.inView(f.focused()));
+
+        f.list->setCount(150);
+        QCOMPARE(f.focusedItem(), 1);
+        f.list->setCount(1);
+        QVERIFY(f.list->isAncestorOf(f.focused()) || f.focused() == f.list);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLayout>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -63,6 +64,14 @@ QList<QWidget*> controlsOf(QWidget* row) {
         line = end;
     }
     return ordered;
+}
+
+// Qt's walk has every scroll area around the focus show it; the list's own walk, which replaces Qt's, does
+// the same (a screen scrolls as a whole in a small window).
+void reveal(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            area->ensureWidgetVisible(w);
 }
 
 // The control of `controls` that is or holds `focused`.
@@ -169,6 +178,7 @@ void LazyList::moveFocus(int index, QWidget* control, bool next) {
     control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     m_movingFocus = false;
     ensureVisible(index, control);
+    reveal(control);
 }
 
 void LazyList::ensureVisible(int index, QWidget* control) {
@@ -200,6 +210,7 @@ bool LazyList::leave(bool next) {
     while ((w = next ? w->nextInFocusChain() : w->previousInFocusChain()) != this) {
         if (!isAncestorOf(w) && takesTab(w, window(), next)) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            reveal(w);
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -88,29 +89,42 @@ public:
 };
 
 // A window with a field before a list of rows with controls, and a button after it. The list makes its
-// rows once shown, so they stand in the window's focus chain after the button, as on the screens.
+// rows once shown, so they stand in the window's focus chain after the button, as on the screens. With
+// `screenHeight`, the three stand in a scroll area of that height, as a screen in a small window.
 struct KeyboardFixture {
     QWidget window;
     QLineEdit* before;
     LazyList* list;
     QPushButton* after;
+    QScrollArea* screen = nullptr;
 
-    explicit KeyboardFixture(int count) {
-        before = new QLineEdit(&window);
+    explicit KeyboardFixture(int count, int screenHeight = 0) {
+        QWidget* content = &window;
+        if (screenHeight > 0) {
+            screen = new QScrollArea(&window);
+            screen->setWidgetResizable(true);
+            content = new QWidget;
+            content->setMinimumHeight(3 * screenHeight);
+        }
+        before = new QLineEdit(content);
         list =
             new LazyList([] { return new ControlRow; },
                          [](QWidget* row, int i) {
                              static_cast<ControlRow*>(row)->label->setText(QStringLiteral("row %1").arg(i));
                              row->setObjectName(QString::number(i));
                          },
-                         &window);
-        after = new QPushButton(QStringLiteral("After"), &window);
-        auto* v = new QVBoxLayout(&window);
+                         content);
+        after = new QPushButton(QStringLiteral("After"), content);
+        auto* v = new QVBoxLayout(content);
         v->addWidget(before);
         v->addWidget(list, 1);
         v->addWidget(after);
+        if (screen) {
+            screen->setWidget(content);
+            (new QVBoxLayout(&window))->addWidget(screen);
+        }
         list->setCount(count);
-        window.resize(300, 300);
+        window.resize(300, screen ? screenHeight : 300);
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -123,10 +137,13 @@ struct KeyboardFixture {
         return f && list->isAncestorOf(f) && f->parentWidget() ? f->parentWidget()->objectName().toInt() : -1;
     }
     ControlRow* rowOf(int item) const { return static_cast<ControlRow*>(list->row(item)); }
-    // The control wholly within the list's view.
+    // The control wholly within the list's view, and within the screen's when it scrolls.
     bool inView(QWidget* control) const {
-        const QRect r(control->mapTo(list->viewport(), QPoint()), control->size());
-        return list->viewport()->rect().contains(r);
+        const auto within = [control](QWidget* view) {
+            return view->rect().contains(QRect(control->mapTo(view, QPoint()), control->size()));
+        };
+        return (!list->isAncestorOf(control) || within(list->viewport())) &&
+               (!screen || within(screen->viewport()));
     }
     void tab(bool forward) {
         QTest::keyClick(focused(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
@@ -309,6 +326,23 @@ private slots:
         QCOMPARE(f.focusedItem(), 1);
         f.list->setCount(1);
         QVERIFY(f.list->isAncestorOf(f.focused()) || f.focused() == f.list);
+    }
+
+    // In a screen that scrolls as a whole, the walk scrolls it too, to each control it reaches.
+    void theWalkScrollsTheScreenAroundTheList() {
+        KeyboardFixture f(3, 120);
+        QVERIFY(f.ready());
+        f.before->setFocus(Qt::OtherFocusReason);
+        for (int stop = 0; stop < 7; ++stop) {
+            f.tab(true);
+            QVERIFY2(f.inView(f.focused()), qPrintable(QString::number(stop)));
+        }
+        QCOMPARE(f.focused(), f.after);
+        for (int stop = 0; stop < 7; ++stop) {
+            f.tab(false);
+            QVERIFY2(f.inView(f.focused()), qPrintable(QString::number(stop)));
+        }
+        QCOMPARE(f.focused(), f.before);
     }
 };
 

@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(f.focused(), button);
         f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum());
         QTRY_VERIFY(f.list->row(199));
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(); // the relayouts the scroll posted
         QCOMPARE(f.focused(), button);
         QVERIFY(!f.inView(button));
         f.tab(true);

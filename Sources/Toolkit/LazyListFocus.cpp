@@ -139,10 +139,12 @@ bool LazyList::focusNextPrevChild(bool next) {
     if (index < 0)
         return QAbstractScrollArea::focusNextPrevChild(next);
 
+    // The next control of the same row, else the first (last) of the rows after (before) it.
     const QList<QWidget*> controls = controlsOf(row(index));
-    const qsizetype at = controlHolding(controls, focused) + (next ? 1 : -1);
-    if (controlHolding(controls, focused) >= 0 && at >= 0 && at < controls.size()) {
-        moveFocus(index, controls[at], next);
+    const qsizetype at = controlHolding(controls, focused);
+    const qsizetype to = at + (next ? 1 : -1);
+    if (at >= 0 && to >= 0 && to < controls.size()) {
+        moveFocus(index, controls[to], next);
         return true;
     }
     for (int i = index + (next ? 1 : -1); i >= 0 && i < count(); i += next ? 1 : -1)

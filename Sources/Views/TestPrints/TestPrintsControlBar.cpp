@@ -31,8 +31,8 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
     caption->setObjectName(QStringLiteral("printerCaption"));
     bar->addWidget(caption);
 
-    // A long list of printers scrolls in its own area, so that the labels below stay in view; only the
-    // rows in view exist.
+    // The rows take the height they need while the screen has room for it; beyond that the list scrolls
+    // in its own area, so that the labels below stay in view. Only the rows in view exist.
     m_list = new Tk::LazyList(
         [this] {
             auto* row = new PrinterRow;
@@ -49,6 +49,7 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
     m_list->setObjectName(QStringLiteral("printerRows"));
     m_list->setAccessibleName(caption->text());
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->hide(); // no printer yet: the caption alone
     bar->addWidget(m_list);
@@ -99,14 +100,6 @@ void TestPrintsControlBar::setPrinters(const QList<PrinterDTO>& printers) {
     m_printers = printers;
     m_list->setCount(int(printers.size()));
     m_list->setVisible(!printers.isEmpty());
-}
-
-bool TestPrintsControlBar::event(QEvent* e) {
-    // The list asks for a new layout whenever the height of its rows changes: it stays as tall as its
-    // rows, up to about three of them, whatever room the window has.
-    if (e->type() == QEvent::LayoutRequest)
-        m_list->setFixedHeight(std::min(m_list->sizeHint().height(), maxRowsHeight));
-    return QWidget::event(e);
 }
 
 void TestPrintsControlBar::setSelectedUID(const std::optional<QString>& uid) {

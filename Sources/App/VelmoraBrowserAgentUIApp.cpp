@@ -1,5 +1,6 @@
 #include "VelmoraBrowserAgentUIApp.h"
 
+#include "Accessibility.h"
 #include "ContentView.h"
 #include "Style.h"
 
@@ -14,6 +15,7 @@ VelmoraBrowserAgentUIApp::VelmoraBrowserAgentUIApp(QObject* parent)
     if (QCoreApplication::instance()) {
         QCoreApplication::instance()->installEventFilter(this);
         Tk::showFocusFramesOnlyAfterKeyboard(QCoreApplication::instance());
+        Tk::nameIconButtonsByToolTip(QCoreApplication::instance());
     }
 }
 

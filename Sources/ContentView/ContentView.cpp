@@ -24,6 +24,7 @@ ContentView::ContentView(Tab selection, DimsStore& store, QWidget* parent)
     m_sidebar->setSpacing(4);
     m_sidebar->setMinimumWidth(180);
     m_sidebar->setFrameShape(QFrame::NoFrame);
+    m_sidebar->setAccessibleName(QStringLiteral("Sections"));
     for (Tab tab : Tab::allCases()) {
         auto* item = new QListWidgetItem(Tk::symbol(tab.systemImage()), tab.title(), m_sidebar);
         item->setData(Qt::UserRole, tab.rawValue());
@@ -90,4 +91,5 @@ void ContentView::showScreen() {
     // The screen shown before goes first, with all of its state; the new one starts its own loading.
     m_detail->replaceScreen(nullptr);
     m_detail->replaceScreen(makeScreen(m_selection, m_store, m_detail->widget()));
+    m_detail->setAccessibleName(m_selection.title()); // the pane a screen reader enters is the section
 }

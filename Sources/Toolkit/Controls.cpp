@@ -63,8 +63,7 @@ CaptionStepper::CaptionStepper(QWidget* parent)
         b->setAutoRepeat(true);
         b->setFixedWidth(28);
     }
-    m_minus->setAccessibleName(QStringLiteral("Decrement"));
-    m_plus->setAccessibleName(QStringLiteral("Increment"));
+    setSubject(QString());
     row->addWidget(m_caption);
     row->addWidget(m_minus);
     row->addWidget(m_plus);
@@ -127,6 +126,17 @@ void CaptionStepper::fitCaptionColumn() {
 void CaptionStepper::setMinimumCaptionWidth(int width) {
     m_captionFloor = width;
     fitCaptionColumn();
+}
+
+void CaptionStepper::setSubject(const QString& subject) {
+    setAccessibleName(subject);
+    if (subject.isEmpty()) {
+        m_minus->setAccessibleName(QStringLiteral("Decrement"));
+        m_plus->setAccessibleName(QStringLiteral("Increment"));
+    } else {
+        m_minus->setAccessibleName(QStringLiteral("Decrease ") + subject);
+        m_plus->setAccessibleName(QStringLiteral("Increase ") + subject);
+    }
 }
 
 void alignCaptionColumns(const QList<CaptionStepper*>& steppers) {

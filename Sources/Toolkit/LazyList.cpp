@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <optional>
 
 namespace Tk {
 
@@ -53,22 +54,35 @@ LazyList::~LazyList() = default;
 
 void LazyList::setCount(int count) {
     count = std::max(count, 0);
-    // Every item may be another one now: all rows are bound again and all heights measured anew.
+    // Every item may be another one now: all rows are bound again and all heights measured anew. The row
+    // holding the focus stays built at its place, bound to what is there now, so the focus stays put.
+    const int focused = focusedIndex();
+    std::vector<Built> held;
     for (const Built& b : m_built) {
+        if (b.index == focused && focused < count) {
+            held.push_back(b);
+            continue;
+        }
+        if (b.index == focused)
+            setFocus(Qt::OtherFocusReason); // its item is gone: the focus stays in the list
         b.widget->hide();
         m_spare.push_back(b.widget);
     }
-    m_built.clear();
+    m_built = std::move(held);
     m_heights.assign(std::size_t(count), -1);
     m_measuredSum = 0;
     m_measuredCount = 0;
     m_topsDirty = true;
+    for (const Built& b : m_built)
+        bind(b.widget, b.index);
     relayout();
     updateGeometry();
 }
 
 void LazyList::bind(QWidget* row, int index) {
+    m_binding = true;
     m_bind(row, index);
+    m_binding = false;
     dropSizeCaches(row);
 }
 
@@ -189,6 +203,7 @@ QWidget* LazyList::take() {
     }
     QWidget* w = m_make();
     w->setParent(viewport());
+    watchFocus(w);
     return w;
 }
 
@@ -223,7 +238,30 @@ void LazyList::relayout() {
     // estimated: dragging the scroll bar down shows the last item.
     const bool atEnd = scrolledTo > 0 && scrolledTo >= bar->maximum();
 
+    // The row holding the focus is not recycled when it leaves the view: hiding it would send the focus
+    // elsewhere.
+    const int focused = focusedIndex();
+    std::optional<Built> held;
+    const auto rest = [&](const Built& b) {
+        if (b.index == focused) {
+            held = b;
+        } else {
+            b.widget->hide();
+            m_spare.push_back(b.widget);
+        }
+    };
+    // Back among the built rows, in item order, for the next pass or the placing.
+    const auto keepHeld = [&] {
+        if (!held)
+            return;
+        const auto at = std::lower_bound(m_built.begin(), m_built.end(), held->index,
+                                         [](const Built& b, int index) { return b.index < index; });
+        m_built.insert(at, *held);
+        held.reset();
+    };
+
     for (int pass = 0; pass < 8; ++pass) {
+        keepHeld();
         qint64 top = 0;
         int first = 0, last = 0; // the items in view as estimated: [first, last)
         if (showing) {
@@ -236,12 +274,10 @@ void LazyList::relayout() {
         // Rows out of view rest as spares, ready for the items coming into view.
         std::vector<Built> inView;
         for (const Built& b : m_built) {
-            if (b.index >= first && b.index < last) {
+            if (b.index >= first && b.index < last)
                 inView.push_back(b);
-            } else {
-                b.widget->hide();
-                m_spare.push_back(b.widget);
-            }
+            else
+                rest(b);
         }
         m_built.clear();
         bool changed = false;
@@ -273,13 +309,12 @@ void LazyList::relayout() {
                 changed = true;
             }
         }
-        for (const Built& b : inView) {
-            b.widget->hide();
-            m_spare.push_back(b.widget);
-        }
+        for (const Built& b : inView)
+            rest(b);
         if (!changed)
             break;
     }
+    keepHeld();
     while (m_spare.size() > spareRows) {
         delete m_spare.back();
         m_spare.pop_back();
@@ -292,8 +327,11 @@ void LazyList::relayout() {
         bar->setValue(bar->maximum());
     const int scroll = bar->value();
     for (const Built& b : m_built) {
-        const qint64 y = m_padding.top() + m_tops[std::size_t(b.index)] - scroll;
-        b.widget->setGeometry(m_padding.left(), int(y), width, m_heights[std::size_t(b.index)]);
+        const int h = std::max(m_heights[std::size_t(b.index)], 1);
+        // The held row may lie any distance away: it waits just outside the view.
+        const qint64 y = std::clamp<qint64>(m_padding.top() + m_tops[std::size_t(b.index)] - scroll,
+                                            -qint64(h), std::max(view, 0));
+        b.widget->setGeometry(m_padding.left(), int(y), width, h);
         b.widget->show();
     }
     m_inRelayout = false;

@@ -6,6 +6,11 @@
 // they ask for at that width; items not built yet count with the average height of those that were.
 // The rows' values come from the screen through the bind step and their actions go back as signals
 // connected when the row is made: a row never reaches for the screen itself.
+//
+// The keyboard walks the rows as if all were built: Tab and Shift+Tab go through every row's controls in
+// item order, building and scrolling to the rows they reach, and leave the list only past its first or
+// last control. The row holding the focus is kept built while scrolled out of view, so that the focus
+// stays where it was.
 
 #include <QAbstractScrollArea>
 #include <QMargins>
@@ -36,7 +41,7 @@ public:
     QWidget* row(int index) const;
     // The item a built row shows; -1 for any other widget.
     int indexOf(const QWidget* row) const;
-    // The rows in view, in item order.
+    // The rows in view, and the one holding the focus, in item order.
     QList<QWidget*> builtRows() const;
     void scrollToIndex(int index);
 
@@ -52,6 +57,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     struct Built {
@@ -70,6 +78,15 @@ private:
     int rowWidth() const;
     qint64 contentHeight() const;
 
+    // The keyboard's walk (LazyListFocus.cpp).
+    void watchFocus(QWidget* row);
+    int focusedIndex() const;
+    bool enterRows(bool next);
+    bool focusRow(int index, bool next);
+    void moveFocus(int index, QWidget* control, bool next);
+    void ensureVisible(int index, QWidget* control);
+    bool leave(bool next);
+
     MakeRow m_make;
     BindRow m_bind;
     std::vector<int> m_heights;         // measured height of each item; -1 while never measured
@@ -82,6 +99,9 @@ private:
     QMargins m_padding;
     bool m_relayoutPosted = false;
     bool m_inRelayout = false;
+    bool m_binding = false;
+    bool m_rowsTakeFocus = false; // a row made so far has a control that Tab reaches
+    bool m_movingFocus = false;   // the list itself is moving the focus between its rows
 };
 
 } // namespace Tk

@@ -335,6 +335,10 @@ void BusyButton::setBusy(bool busy) {
         const int idleWidth = sizeHint().width();
         m_text = text();
         m_icon = icon();
+        m_name = accessibleName();
+        // Emptied, the button would say nothing to a screen reader.
+        if (m_name.isEmpty())
+            setAccessibleName(m_indicator->label() ? m_indicator->label()->text() : m_text);
         setText(QString());
         setIcon(QIcon());
         setMinimumWidth(std::max(idleWidth, m_indicator->sizeHint().width() + 2 * busyPadding));
@@ -343,6 +347,7 @@ void BusyButton::setBusy(bool busy) {
         m_indicator->hide();
         setText(m_text);
         setIcon(m_icon);
+        setAccessibleName(m_name);
         setMinimumWidth(0);
     }
 }

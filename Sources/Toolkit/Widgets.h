@@ -119,7 +119,8 @@ private:
 
 // A button whose label is, while busy, a spinner (the Add, Save and Revoke buttons) or a spinner and a
 // text (setBusyText(): "Calibrating…", "Scanning…"), laid over the emptied button and centred in it.
-// The button keeps at least its idle width, so the row does not jump while it is busy.
+// The button keeps at least its idle width, so the row does not jump while it is busy. A screen reader
+// hears the busy text, or the idle text while the spinner shows alone.
 class BusyButton : public QPushButton {
     Q_OBJECT
 public:
@@ -134,6 +135,7 @@ public:
 private:
     ProgressRow* m_indicator = nullptr;
     QString m_text;
+    QString m_name; // the accessible name it had before it was busy
     QIcon m_icon;
     bool m_busy = false;
 };
@@ -157,6 +159,9 @@ public:
     // The caption column is at least this wide, so that steppers stacked in one form line up their
     // buttons (see alignCaptionColumns()).
     void setMinimumCaptionWidth(int width);
+    // What the stepper changes, as its row calls it ("Speed"): a screen reader names the stepper so, and
+    // its buttons "Decrease Speed" and "Increase Speed" (without it, "Decrement" and "Increment").
+    void setSubject(const QString& subject);
     int value() const { return m_value; }
     ElidedLabel* captionLabel() const { return m_caption; }
     QPushButton* decrementButton() const { return m_minus; }

@@ -1,13 +1,14 @@
 #include "AddNetworkPrinterSheet.h"
 #include "LabeledTextField.h"
+#include "LazyList.h"
 #include "ScanResultRow.h"
 #include "SheetFixture.h"
 #include "Wait.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QUrlQuery>
@@ -36,8 +37,12 @@ class AddNetworkPrinterSheetTest : public QObject {
         edit->clear();
         QTest::keyClicks(edit, text);
     }
+    // The rows the results list has built: those in view, once it is laid out.
     QList<ScanResultRow*> rows(QWidget* sheet) const {
-        return child<QScrollArea>(sheet, "scanResults")->findChildren<ScanResultRow*>();
+        QList<ScanResultRow*> built;
+        for (QWidget* row : child<Tk::LazyList>(sheet, "scanResults")->builtRows())
+            built << static_cast<ScanResultRow*>(row);
+        return built;
     }
 
 private slots:
@@ -195,8 +200,8 @@ private slots:
         QVERIFY(child<QWidget>(sheet, "scanResults")->isVisible());
         QVERIFY(child<QWidget>(sheet, "scanResults")->height() <= 160);
 
+        TRY_COMPARE(rows(sheet).size(), 2);
         const QList<ScanResultRow*> found = rows(sheet);
-        QCOMPARE(found.size(), 2);
         QCOMPARE(child<QLabel>(found[0], "resultTitle")->text(), QStringLiteral("Dock printer"));
         QCOMPARE(child<QLabel>(found[0], "resultCaption")->text(),
                  QStringLiteral("10.0.0.5:9100  ·  V84.20.1"));
@@ -240,7 +245,7 @@ private slots:
                                std::nullopt, QStringLiteral("mdns")}};
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
         TRY_VERIFY(!sheet->isScanning());
-        QCOMPARE(rows(sheet).size(), 1);
+        TRY_COMPARE(rows(sheet).size(), 1);
 
         f.fail(scanPath, 500, "scan failed: <no interfaces>");
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
@@ -253,6 +258,36 @@ private slots:
         QVERIFY(!child<QWidget>(sheet, "scanResults")->isVisible());
         QVERIFY(sheet->scanResults().isEmpty());
         shoot(sheet, QStringLiteral("add-scan-failed"));
+    }
+
+    // Tab goes from the subnet field through the results, each showing a focus ring; Space on one applies
+    // it. A result clicked shows no ring.
+    void resultsTakeTheKeyboard() {
+        f.sim->scanResults = {
+            {QStringLiteral("A"), QStringLiteral("10.0.0.5"), 9100, QStringLiteral("M"), std::nullopt,
+             QStringLiteral("mdns")},
+            {QStringLiteral("B"), QStringLiteral("10.0.0.6"), 6101, QStringLiteral("M"), std::nullopt,
+             QStringLiteral("mdns")},
+        };
+        QPointer<AddNetworkPrinterSheet> sheet = open();
+        QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
+        TRY_VERIFY(!sheet->isScanning());
+        TRY_COMPARE(rows(sheet).size(), 2);
+        QApplication::setActiveWindow(sheet);
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        const QList<ScanResultRow*> found = rows(sheet);
+        QTest::mouseClick(found[0], Qt::LeftButton, {}, found[0]->rect().center());
+        QCOMPARE(QApplication::focusWidget(), found[0]);
+        const QImage clicked = found[0]->grab().toImage();
+
+        field(sheet, "hostField")->clear();
+        QTest::keyClick(child<QLineEdit>(sheet, "extraSubnetField"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), found[0]);
+        QVERIFY(found[0]->grab().toImage() != clicked);
+        QTest::keyClick(found[0], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), found[1]);
+        QTest::keyClick(found[1], Qt::Key_Space);
+        QCOMPARE(field(sheet, "hostField")->text(), QStringLiteral("10.0.0.6"));
     }
 
     // One long result gives way in its own row: the others keep their width, every pill stays in view,
@@ -268,13 +303,13 @@ private slots:
         QPointer<AddNetworkPrinterSheet> sheet = open();
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
         TRY_VERIFY(!sheet->isScanning());
+        TRY_COMPARE(rows(sheet).size(), 2);
         const QList<ScanResultRow*> found = rows(sheet);
-        QCOMPARE(found.size(), 2);
         TRY_VERIFY(found[0]->isVisible());
         QCOMPARE(sheet->width(), 520);
         for (ScanResultRow* row : found) {
             QWidget* pill = child<QWidget>(row, "resultSource");
-            QVERIFY(row->width() <= child<QScrollArea>(sheet, "scanResults")->viewport()->width());
+            QVERIFY(row->width() <= child<Tk::LazyList>(sheet, "scanResults")->viewport()->width());
             QVERIFY(pill->geometry().right() < row->width());
         }
         auto* title = child<Tk::ElidedLabel>(found[0], "resultTitle");

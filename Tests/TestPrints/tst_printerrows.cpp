@@ -8,6 +8,7 @@
 #include "Style.h"
 #include "TextLabels.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace {
@@ -182,6 +183,28 @@ private slots:
         QTest::mouseClick(f.printerRow("p2"), Qt::LeftButton);
         QCOMPARE(radio("p1"), QStringLiteral("circle"));
         QCOMPARE(radio("p2"), QStringLiteral("largecircle.fill.circle"));
+    }
+
+    // A row reached by the keyboard shows a focus ring; a row clicked shows none. Shift+Tab from the
+    // control after the list comes back to its last row.
+    void focusRingOnlyFromTheKeyboard() {
+        TestPrintsFixture f;
+        QVERIFY(f.showLoaded());
+        QApplication::setActiveWindow(f.view.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+        TRY_VERIFY(!lineText(f.printerRow("p2"), "offsetLine").isEmpty()); // the row at its full height
+        TRY_COMPARE(f.printerRow("p2")->height(), f.printerRow("p2")->sizeHint().height());
+        QTest::mouseClick(f.printerRow("p2"), Qt::LeftButton);
+        PrinterRow* row = f.printerRow("p2");
+        QVERIFY(row->hasFocus());
+        const QImage clicked = row->grab().toImage();
+        QTest::keyClick(row, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.shown("dpiPicker"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), row);
+        QVERIFY(row->grab().toImage() != clicked);
+        row->clearFocus();
+        QCOMPARE(row->grab().toImage(), clicked);
     }
 };
 

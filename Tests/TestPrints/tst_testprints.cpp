@@ -48,6 +48,7 @@ private slots:
     void firstShowSelectsTheFirstPrinterAndCachesBoth() {
         TestPrintsFixture f;
         f.view = std::make_unique<TestPrintsView>(&f.store);
+        f.view->resize(760, 900);
         f.view->show();
         // The first load starts at once: a spinner while nothing is listed, Refresh disabled.
         QVERIFY(f.view->loading);
@@ -472,7 +473,7 @@ private slots:
         QVERIFY(printers->builtRows().size() < 10);
         QVERIFY(f.view->findChildren<PrinterRow*>().size() < 30);
 
-        demos->scrollToIndex(100002);
+        demos->scrollToIndex(99999); // after the three labels of the fixture
         TRY_VERIFY(f.row("sample-100000"));
         QCOMPARE(f.row("sample-100000")->findChild<QLabel*>(QStringLiteral("demoTitle"))->text(),
                  QStringLiteral("Sample label 100000"));

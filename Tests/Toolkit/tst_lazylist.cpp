@@ -2,7 +2,12 @@
 #include "TextLabels.h"
 #include "Wait.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -64,6 +69,86 @@ struct Fixture {
         list.setCount(count);
     }
     QString textOf(QWidget* row) const { return static_cast<TextRow*>(row)->label->text(); }
+};
+
+// A row with two controls, the check box made after the button but standing left of it: Tab reaches them
+// in the order they are seen.
+class ControlRow : public QWidget {
+public:
+    ControlRow() {
+        auto* h = new QHBoxLayout(this);
+        label = new WrapLabel;
+        button = new QPushButton(QStringLiteral("Open"));
+        h->addWidget(label, 1);
+        h->addWidget(button);
+        check = new QCheckBox;
+        h->insertWidget(0, check);
+    }
+    WrapLabel* label;
+    QPushButton* button;
+    QCheckBox* check;
+};
+
+// A window with a field before a list of rows with controls, and a button after it. The list makes its
+// rows once shown, so they stand in the window's focus chain after the button, as on the screens. With
+// `screenHeight`, the three stand in a scroll area of that height, as a screen in a small window.
+struct KeyboardFixture {
+    QWidget window;
+    QLineEdit* before;
+    LazyList* list;
+    QPushButton* after;
+    QScrollArea* screen = nullptr;
+
+    explicit KeyboardFixture(int count, int screenHeight = 0) {
+        QWidget* content = &window;
+        if (screenHeight > 0) {
+            screen = new QScrollArea(&window);
+            screen->setWidgetResizable(true);
+            content = new QWidget;
+            content->setMinimumHeight(3 * screenHeight);
+        }
+        before = new QLineEdit(content);
+        list =
+            new LazyList([] { return new ControlRow; },
+                         [](QWidget* row, int i) {
+                             static_cast<ControlRow*>(row)->label->setText(QStringLiteral("row %1").arg(i));
+                             row->setObjectName(QString::number(i));
+                         },
+                         content);
+        after = new QPushButton(QStringLiteral("After"), content);
+        auto* v = new QVBoxLayout(content);
+        v->addWidget(before);
+        v->addWidget(list, 1);
+        v->addWidget(after);
+        if (screen) {
+            screen->setWidget(content);
+            (new QVBoxLayout(&window))->addWidget(screen);
+        }
+        list->setCount(count);
+        window.resize(300, screen ? screenHeight : 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    bool ready() { return QTest::qWaitForWindowActive(&window) && !list->builtRows().isEmpty(); }
+
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    // The item whose row holds the focus; -1 outside the list.
+    int focusedItem() const {
+        QWidget* f = focused();
+        return f && list->isAncestorOf(f) && f->parentWidget() ? f->parentWidget()->objectName().toInt() : -1;
+    }
+    ControlRow* rowOf(int item) const { return static_cast<ControlRow*>(list->row(item)); }
+    // The control wholly within the list's view, and within the screen's when it scrolls.
+    bool inView(QWidget* control) const {
+        const auto within = [control](QWidget* view) {
+            return view->rect().contains(QRect(control->mapTo(view, QPoint()), control->size()));
+        };
+        return (!list->isAncestorOf(control) || within(list->viewport())) &&
+               (!screen || within(screen->viewport()));
+    }
+    void tab(bool forward) {
+        QTest::keyClick(focused(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    }
 };
 
 } // namespace
@@ -173,6 +258,92 @@ private slots:
         QCOMPARE(f.list.verticalScrollBar()->value(), 0);
         f.list.setCount(0);
         QVERIFY(f.list.builtRows().isEmpty());
+    }
+
+    // Tab walks every row's controls in the order they are seen, scrolling to each, and never stops
+    // outside the list until its last control; Shift+Tab walks back the same way.
+    void tabWalksEveryRowInOrder() {
+        KeyboardFixture f(200);
+        QVERIFY(f.ready());
+        f.before->setFocus(Qt::OtherFocusReason);
+        for (int item = 0; item <= 150; ++item) {
+            for (bool button : {false, true}) {
+                f.tab(true);
+                QCOMPARE(f.focusedItem(), item);
+                QWidget* control =
+                    button ? static_cast<QWidget*>(f.rowOf(item)->button) : f.rowOf(item)->check;
+                QCOMPARE(f.focused(), control);
+                QVERIFY2(f.inView(control), qPrintable(QStringLiteral("row %1 out of view").arg(item)));
+            }
+        }
+        for (int item = 150; item >= 0; --item) {
+            for (bool button : {true, false}) {
+                QWidget* control =
+                    button ? static_cast<QWidget*>(f.rowOf(item)->button) : f.rowOf(item)->check;
+                QCOMPARE(f.focused(), control);
+                QVERIFY(f.inView(control));
+                f.tab(false);
+            }
+        }
+        QCOMPARE(f.focused(), f.before);
+    }
+
+    // Past its last control the walk leaves the list for the control after it, and comes back from
+    // there to the last control.
+    void tabLeavesAtTheEndsAndComesBack() {
+        KeyboardFixture f(200);
+        QVERIFY(f.ready());
+        f.after->setFocus(Qt::OtherFocusReason);
+        f.tab(false);
+        QCOMPARE(f.focusedItem(), 199);
+        QCOMPARE(f.focused(), f.rowOf(199)->button);
+        QVERIFY(f.inView(f.rowOf(199)->button));
+        f.tab(true);
+        QCOMPARE(f.focused(), f.after);
+        f.tab(false);
+        f.tab(false);
+        QCOMPARE(f.focused(), f.rowOf(199)->check);
+    }
+
+    // A focused row scrolled out of view, or whose item changed, keeps the focus, and Tab goes on from it.
+    void theFocusStaysWhenItsRowLeavesTheView() {
+        KeyboardFixture f(200);
+        QVERIFY(f.ready());
+        f.before->setFocus(Qt::OtherFocusReason);
+        f.tab(true);
+        f.tab(true);
+        QPushButton* button = f.rowOf(0)->button;
+        QCOMPARE(f.focused(), button);
+        f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum());
+        TRY_VERIFY(f.list->row(199));
+        QCoreApplication::sendPostedEvents(); // the relayouts the scroll posted
+        QCOMPARE(f.focused(), button);
+        QVERIFY(!f.inView(button));
+        f.tab(true);
+        QCOMPARE(f.focusedItem(), 1);
+        QVERIFY(f.inView(f.focused()));
+
+        f.list->setCount(150);
+        QCOMPARE(f.focusedItem(), 1);
+        f.list->setCount(1);
+        QVERIFY(f.list->isAncestorOf(f.focused()) || f.focused() == f.list);
+    }
+
+    // In a screen that scrolls as a whole, the walk scrolls it too, to each control it reaches.
+    void theWalkScrollsTheScreenAroundTheList() {
+        KeyboardFixture f(3, 120);
+        QVERIFY(f.ready());
+        f.before->setFocus(Qt::OtherFocusReason);
+        for (int stop = 0; stop < 7; ++stop) {
+            f.tab(true);
+            QVERIFY2(f.inView(f.focused()), qPrintable(QString::number(stop)));
+        }
+        QCOMPARE(f.focused(), f.after);
+        for (int stop = 0; stop < 7; ++stop) {
+            f.tab(false);
+            QVERIFY2(f.inView(f.focused()), qPrintable(QString::number(stop)));
+        }
+        QCOMPARE(f.focused(), f.before);
     }
 };
 

@@ -44,6 +44,7 @@ AboutView::AboutView(QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("aboutScroll"));
+    scroll->setAccessibleName(QStringLiteral("About"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -164,6 +165,7 @@ QWidget* AboutView::projectRow(const QString& title, const QString& subtitle, co
         link->setIcon(Tk::symbol(QStringLiteral("arrow.up.right.square"), Tk::color(Tk::Color::Accent)));
         link->setAutoRaise(true);
         link->setToolTip(target.toString());
+        link->setAccessibleName(QStringLiteral("Open ") + title);
         link->setCursor(Qt::PointingHandCursor);
         connect(link, &QToolButton::clicked, this, [target] { Tk::Seams::openUrl(target); });
         layout->addWidget(link, 0, Qt::AlignTop);

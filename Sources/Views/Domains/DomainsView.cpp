@@ -49,6 +49,7 @@ QWidget* DomainsView::buildAddBar() {
     row->setSpacing(8);
     m_field = new QLineEdit(bar);
     m_field->setObjectName(QStringLiteral("originField"));
+    m_field->setAccessibleName(QStringLiteral("Site to approve"));
     m_field->setPlaceholderText(QStringLiteral("https://shop.velmora.example"));
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -115,6 +116,7 @@ void DomainsView::buildMainArea(Tk::StateStack* states) {
         },
         m_list);
     m_rows->setObjectName(QStringLiteral("originRows"));
+    m_rows->setAccessibleName(QStringLiteral("Approved sites"));
     m_rows->setFrameShape(QFrame::NoFrame);
     m_rows->viewport()->setAutoFillBackground(false); // the box's fill shows through
     m_list->content()->addWidget(m_rows);

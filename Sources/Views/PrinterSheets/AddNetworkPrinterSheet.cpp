@@ -2,6 +2,7 @@
 
 #include "AgentClient.h"
 #include "LabeledTextField.h"
+#include "LazyList.h"
 #include "ScanResultRow.h"
 #include "SheetParts.h"
 #include "Symbols.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,25 +21,17 @@ namespace {
 
 constexpr int maxResultsHeight = 160;
 
-// The results list: as high as its rows, up to 160 points, then scrolling. Its height follows the rows
-// whenever they change, shown or not yet shown, so the sheet can size itself around it.
-class ResultsArea : public QScrollArea {
+// The results list: as high as its rows, up to 160 points, then scrolling; only the rows in view exist.
+// Its height follows the rows as they are measured, so the sheet can size itself around it.
+class ResultsList : public Tk::LazyList {
 public:
-    ResultsArea() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
+    using LazyList::LazyList;
 
     QSize sizeHint() const override {
-        const int rows = widget() ? widget()->sizeHint().height() : 0;
-        return QSize(QScrollArea::sizeHint().width(), std::min(rows, maxResultsHeight) + 2 * frameWidth());
+        return QSize(LazyList::sizeHint().width(), std::min(LazyList::sizeHint().height(), maxResultsHeight));
     }
     QSize minimumSizeHint() const override {
-        return QSize(QScrollArea::minimumSizeHint().width(), sizeHint().height());
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == widget() && e->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, e);
+        return QSize(LazyList::minimumSizeHint().width(), sizeHint().height());
     }
 };
 
@@ -104,9 +96,11 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
     layout->addLayout(header);
 
     auto* subnetRow = new QHBoxLayout;
-    subnetRow->addWidget(SheetParts::rowTitle(QStringLiteral("Extra subnet"), 90, Tk::TextStyle::Caption,
-                                              Tk::Color::Secondary));
+    QLabel* subnetTitle = SheetParts::rowTitle(QStringLiteral("Extra subnet"), 90, Tk::TextStyle::Caption,
+                                               Tk::Color::Secondary);
+    subnetRow->addWidget(subnetTitle);
     m_extraSubnet = new QLineEdit;
+    subnetTitle->setBuddy(m_extraSubnet);
     m_extraSubnet->setObjectName(QStringLiteral("extraSubnetField"));
     m_extraSubnet->setPlaceholderText(QStringLiteral("optional, e.g. 10.20.30.0/24"));
     Tk::applyFont(m_extraSubnet, Tk::TextStyle::Callout);
@@ -121,18 +115,20 @@ QWidget* AddNetworkPrinterSheet::buildScanGroup() {
     m_noResults->setObjectName(QStringLiteral("noResults"));
     layout->addWidget(m_noResults);
 
-    m_resultsArea = new ResultsArea;
+    m_resultsArea = new ResultsList(
+        [this] {
+            auto* row = new ScanResultRow;
+            connect(row, &QAbstractButton::clicked, this, [this, row] { apply(row->result()); });
+            return row;
+        },
+        [this](QWidget* row, int index) {
+            static_cast<ScanResultRow*>(row)->bind(m_scanResults.at(index),
+                                                   index == m_scanResults.size() - 1);
+        });
     m_resultsArea->setObjectName(QStringLiteral("scanResults"));
+    m_resultsArea->setAccessibleName(QStringLiteral("Scan results"));
     m_resultsArea->setFrameShape(QFrame::NoFrame);
-    m_resultsArea->setWidgetResizable(true);
-    m_resultsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_resultsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* list = new QWidget;
-    list->setAutoFillBackground(false);
-    m_resultsList = new QVBoxLayout(list);
-    m_resultsList->setContentsMargins(0, 0, 0, 0);
-    m_resultsList->setSpacing(4);
-    m_resultsArea->setWidget(list);
+    m_resultsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_resultsArea->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_resultsArea);
     return group;
@@ -156,6 +152,7 @@ QWidget* AddNetworkPrinterSheet::buildManualGroup() {
     portRow->addWidget(SheetParts::rowTitle(QStringLiteral("Port"), 90));
     m_portStepper = new Tk::CaptionStepper;
     m_portStepper->setObjectName(QStringLiteral("portStepper"));
+    m_portStepper->setSubject(QStringLiteral("Port"));
     m_portStepper->setRange(1, 65535);
     connect(m_portStepper, &Tk::CaptionStepper::valueChanged, this, [this](int v) {
         m_port = v;
@@ -247,17 +244,7 @@ QCoro::Task<> AddNetworkPrinterSheet::save() {
 }
 
 void AddNetworkPrinterSheet::rebuildResults() {
-    while (QLayoutItem* item = m_resultsList->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const NetworkScanPrinter& result : m_scanResults) {
-        auto* row = new ScanResultRow(result);
-        connect(row, &QAbstractButton::clicked, this, [this, result] { apply(result); });
-        m_resultsList->addWidget(row);
-    }
-    m_resultsList->addStretch(1);
-    m_resultsArea->updateGeometry();
+    m_resultsArea->setCount(int(m_scanResults.size()));
 }
 
 void AddNetworkPrinterSheet::updateView() {

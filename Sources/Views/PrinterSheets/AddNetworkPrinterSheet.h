@@ -13,8 +13,9 @@
 class LabeledTextField;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
+namespace Tk {
+class LazyList;
+} // namespace Tk
 
 class AddNetworkPrinterSheet : public Tk::SheetFrame {
     Q_OBJECT
@@ -52,8 +53,7 @@ private:
     QLineEdit* m_extraSubnet = nullptr;
     QLabel* m_scanErrorLabel = nullptr;
     QLabel* m_noResults = nullptr;
-    QScrollArea* m_resultsArea = nullptr;
-    QVBoxLayout* m_resultsList = nullptr;
+    Tk::LazyList* m_resultsArea = nullptr;
     LabeledTextField* m_name = nullptr;
     LabeledTextField* m_host = nullptr;
     Tk::CaptionStepper* m_portStepper = nullptr;

@@ -24,6 +24,7 @@ DiagnosticsSheet::DiagnosticsSheet(PrinterDTO printer, QWidget* parent)
     body()->addWidget(m_errorLabel);
 
     m_reportView = new ReportView;
+    m_reportView->setAccessibleName(QStringLiteral("Report"));
     QColor fill = Tk::color(Tk::Color::Gray);
     fill.setAlphaF(0.08f);
     m_reportPanel = Tk::liquidGlassPanel(m_reportView, Tk::RoundedRect{12}, fill);

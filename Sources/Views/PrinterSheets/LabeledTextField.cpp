@@ -16,6 +16,7 @@ LabeledTextField::LabeledTextField(const QString& label, const QString& placehol
     m_edit->setPlaceholderText(placeholder);
     m_edit->setObjectName(QStringLiteral("field"));
     layout->addWidget(m_edit, 1);
+    m_label->setBuddy(m_edit); // a screen reader names the field by its caption
     connect(m_edit, &QLineEdit::textChanged, this, &LabeledTextField::textChanged);
 }
 

@@ -15,47 +15,61 @@
 namespace {
 // Far wider than any source the agent names ("MDNS", "PORT-SCAN"); a longer one is elided.
 constexpr int maxPillWidth = 140;
+// Room between one row and the next.
+constexpr int rowGap = 4;
+constexpr qreal radius = 6;
 } // namespace
 
-ScanResultRow::ScanResultRow(const NetworkScanPrinter& result, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_result(result) {
+ScanResultRow::ScanResultRow(QWidget* parent)
+    : QAbstractButton(parent) {
     setObjectName(QStringLiteral("scanResultRow"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setContentsMargins(10, 6, 10, 6 + rowGap);
     layout->setSpacing(8);
 
-    const QColor accent = Tk::color(Tk::Color::Accent);
-    QLabel* icon = Tk::symbolLabel(symbolName(result), accent, 16);
-    icon->setObjectName(QStringLiteral("resultIcon"));
-    layout->addWidget(icon);
+    m_icon = Tk::symbolLabel(QString(), Tk::color(Tk::Color::Accent), 16);
+    m_icon->setObjectName(QStringLiteral("resultIcon"));
+    layout->addWidget(m_icon);
 
     // Every text gives way to the others: one long name never widens the list or pushes the pill out.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* titleLabel = Tk::elidedLabel(shownText(title(result)), Tk::TextStyle::Callout);
-    titleLabel->setObjectName(QStringLiteral("resultTitle"));
-    texts->addWidget(titleLabel);
-    QLabel* captionLabel = Tk::elidedLabel(shownText(caption(result)), Tk::TextStyle::Caption,
-                                           Tk::Weight::Regular, Tk::Color::Secondary);
-    captionLabel->setObjectName(QStringLiteral("resultCaption"));
-    texts->addWidget(captionLabel);
+    m_title = Tk::elidedLabel(QString(), Tk::TextStyle::Callout);
+    m_title->setObjectName(QStringLiteral("resultTitle"));
+    texts->addWidget(m_title);
+    m_caption = Tk::elidedLabel(QString(), Tk::TextStyle::Caption, Tk::Weight::Regular, Tk::Color::Secondary);
+    m_caption->setObjectName(QStringLiteral("resultCaption"));
+    texts->addWidget(m_caption);
     layout->addLayout(texts, 1);
+    setAccessibleName(titleLabel->text() + QStringLiteral(", ") + captionLabel->text());
 
-    auto* pill = new Tk::Pill(shownText(result.source.toUpper()), accent);
-    pill->setObjectName(QStringLiteral("resultSource"));
-    Tk::applyFont(pill, Tk::TextStyle::Caption2, Tk::Weight::Semibold);
-    pill->setContentsMargins(6, 2, 6, 2);
-    pill->setMaximumWidth(maxPillWidth);
-    pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    layout->addWidget(pill);
+    m_pill = new Tk::Pill(QString(), Tk::color(Tk::Color::Accent));
+    m_pill->setObjectName(QStringLiteral("resultSource"));
+    Tk::applyFont(m_pill, Tk::TextStyle::Caption2, Tk::Weight::Semibold);
+    m_pill->setContentsMargins(6, 2, 6, 2);
+    m_pill->setMaximumWidth(maxPillWidth);
+    m_pill->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    layout->addWidget(m_pill);
 
     // The whole rectangle is the button: the pieces inside take no clicks of their own.
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ScanResultRow::bind(const NetworkScanPrinter& result, bool last) {
+    m_result = result;
+    Tk::setSymbol(m_icon, symbolName(result), Tk::color(Tk::Color::Accent), 16);
+    m_title->setText(shownText(title(result)));
+    m_caption->setText(shownText(caption(result)));
+    m_pill->setText(shownText(result.source.toUpper()));
+    if (m_last != last) {
+        m_last = last;
+        layout()->setContentsMargins(10, 6, 10, 6 + (last ? 0 : rowGap));
+    }
+    update();
 }
 
 QString ScanResultRow::title(const NetworkScanPrinter& r) {
@@ -83,6 +97,8 @@ QSize ScanResultRow::minimumSizeHint() const {
 }
 
 bool ScanResultRow::event(QEvent* e) {
+    if (m_focusCue.update(e))
+        update();
     if (e->type() != QEvent::ToolTip)
         return QAbstractButton::event(e);
     QStringList whole;
@@ -92,16 +108,25 @@ bool ScanResultRow::event(QEvent* e) {
     return Tk::wholeTextsTip(this, e, whole);
 }
 
+QRect ScanResultRow::surfaceRect() const {
+    return rect().adjusted(0, 0, 0, m_last ? 0 : -rowGap);
+}
+
+bool ScanResultRow::hitButton(const QPoint& pos) const {
+    return surfaceRect().contains(pos);
+}
+
 void ScanResultRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = Tk::color(Tk::Color::Gray);
     fill.setAlphaF(isDown() ? 0.14f : 0.06f);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
+    path.addRoundedRect(QRectF(surfaceRect()), radius, radius);
     p.fillPath(path, fill);
-    if (hasFocus()) {
-        p.setPen(QPen(Tk::color(Tk::Color::Accent), 1.5));
-        p.drawPath(path);
+    // Inside the surface: the list gives the row its whole width, so a ring outside would be cut off.
+    if (hasFocus() && m_focusCue.shown()) {
+        const qreal in = Tk::focusRingReach;
+        Tk::paintFocusRing(p, QRectF(surfaceRect()).adjusted(in, in, -in, -in), radius - in, palette());
     }
 }

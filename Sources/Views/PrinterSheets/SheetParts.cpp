@@ -48,6 +48,7 @@ QWidget* stepperRow(const QString& title, int width, Tk::CaptionStepper* stepper
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(rowTitle(title, width));
     layout->addWidget(stepper, 1);
+    stepper->setSubject(title);
     return row;
 }
 

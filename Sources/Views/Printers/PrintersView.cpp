@@ -118,6 +118,7 @@ void PrintersView::buildContent(Tk::StateStack* states) {
         [this] { return makeRow(); },
         [this](QWidget* row, int index) { static_cast<PrinterListRow*>(row)->bind(rowValues(index)); });
     m_list->setObjectName(QStringLiteral("printerList"));
+    m_list->setAccessibleName(QStringLiteral("Printers"));
     m_list->setMinimumHeight(320);
     m_list->setFrameShape(QFrame::StyledPanel);
     m_list->setPadding(QMargins(12, 6, 12, 6));

@@ -16,6 +16,7 @@ namespace {
 
 // Room between one row and the next.
 constexpr int rowGap = 6;
+constexpr qreal surfaceRadius = 8;
 // The widest a connection badge's text gets; a longer one is elided at its end.
 constexpr int maxBadgeText = 120;
 
@@ -36,7 +37,7 @@ void showLine(Tk::ElidedLabel* label, const QString& text) {
 void PrinterRowSurface::fallbackBody(QPainter& painter, const QRectF& rect) const {
     const QRectF shape = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(shape, 8, 8);
+    path.addRoundedRect(shape, surfaceRadius, surfaceRadius);
     QColor fill = isSelected ? Tk::color(Tk::Color::Accent) : QColor(Qt::gray);
     fill.setAlphaF(isSelected ? 0.10f : 0.06f);
     painter.save();
@@ -105,6 +106,7 @@ void PrinterRow::bind(const PrinterDTO& printer, const Context& context) {
     m_uid = printer.uid;
     setObjectName(QStringLiteral("printerRow:") + printer.uid);
     m_name->setText(shownText(printer.name));
+    setAccessibleName(m_name->text());
     m_badgeText = shownText(printer.connection).toUpper();
     m_badge->setText(m_badge->fontMetrics().elidedText(m_badgeText, Qt::ElideRight, maxBadgeText));
     m_badge->setTint(Tk::color(connectionColor(printer.connection)));
@@ -154,10 +156,18 @@ bool PrinterRow::event(QEvent* e) {
             whole << m_badgeText;
         return Tk::wholeTextsTip(this, e, whole);
     }
+    if (m_focusCue.update(e))
+        update();
     return QAbstractButton::event(e);
 }
 
 void PrinterRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     m_surface.fallbackBody(painter, QRectF(surfaceRect()));
+    // Inside the surface: the list gives the row its whole width, so a ring outside would be cut off.
+    if (hasFocus() && m_focusCue.shown()) {
+        const qreal in = Tk::focusRingReach;
+        Tk::paintFocusRing(painter, QRectF(surfaceRect()).adjusted(in, in, -in, -in), surfaceRadius - in,
+                           palette());
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "PrinterRowLines.h"
 #include "Records.h"
+#include "Style.h"
 
 #include <QAbstractButton>
 
@@ -51,6 +52,7 @@ private:
     QString m_uid;
     PrinterRowSurface m_surface;
     bool m_last = false;
+    Tk::FocusCue m_focusCue;
     QLabel* m_radio;
     Tk::ElidedLabel* m_name;
     Tk::Pill* m_badge;

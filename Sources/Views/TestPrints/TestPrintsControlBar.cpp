@@ -31,8 +31,8 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
     caption->setObjectName(QStringLiteral("printerCaption"));
     bar->addWidget(caption);
 
-    // A long list of printers scrolls in its own area, so that the labels below stay in view; only the
-    // rows in view exist.
+    // The rows take the height they need while the screen has room for it; beyond that the list scrolls
+    // in its own area, so that the labels below stay in view. Only the rows in view exist.
     m_list = new Tk::LazyList(
         [this] {
             auto* row = new PrinterRow;
@@ -47,7 +47,9 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
         },
         this);
     m_list->setObjectName(QStringLiteral("printerRows"));
+    m_list->setAccessibleName(caption->text());
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->hide(); // no printer yet: the caption alone
     bar->addWidget(m_list);
@@ -75,6 +77,7 @@ TestPrintsControlBar::TestPrintsControlBar(DimsStore* store, qint64 dpi, qint64 
 
     m_copies = new Tk::CaptionStepper(this);
     m_copies->setObjectName(QStringLiteral("copiesStepper"));
+    m_copies->setSubject(QStringLiteral("Copies"));
     m_copies->setFixedWidth(160);
     m_copies->setCaption(copiesCaption);
     m_copies->setRange(int(minCopies), int(maxCopies));
@@ -97,14 +100,6 @@ void TestPrintsControlBar::setPrinters(const QList<PrinterDTO>& printers) {
     m_printers = printers;
     m_list->setCount(int(printers.size()));
     m_list->setVisible(!printers.isEmpty());
-}
-
-bool TestPrintsControlBar::event(QEvent* e) {
-    // The list asks for a new layout whenever the height of its rows changes: it stays as tall as its
-    // rows, up to about three of them, whatever room the window has.
-    if (e->type() == QEvent::LayoutRequest)
-        m_list->setFixedHeight(std::min(m_list->sizeHint().height(), maxRowsHeight));
-    return QWidget::event(e);
 }
 
 void TestPrintsControlBar::setSelectedUID(const std::optional<QString>& uid) {

@@ -36,13 +36,9 @@ signals:
     void dpiChosen(qint64 dpi);
     void copiesChosen(qint64 copies);
 
-protected:
-    bool event(QEvent* e) override;
-
 private:
     void refreshRows(const QString& uid);
 
-    static constexpr int maxRowsHeight = 200; // about three rows
     DimsStore* m_store;
     Tk::LazyList* m_list;
     QList<PrinterDTO> m_printers;

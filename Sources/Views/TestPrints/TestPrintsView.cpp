@@ -28,6 +28,14 @@ QStringList uidsOf(const QList<PrinterDTO>& printers) {
     return uids;
 }
 
+// The sample labels take the room the printer rows leave them: their list asks for no more than its
+// least height, and grows into whatever is left.
+class DemoList : public Tk::LazyList {
+public:
+    using LazyList::LazyList;
+    QSize sizeHint() const override { return QSize(LazyList::sizeHint().width(), minimumHeight()); }
+};
+
 } // namespace
 
 void TestPrintsView::setSentDurationForTesting(std::chrono::milliseconds duration) {
@@ -95,7 +103,7 @@ QWidget* TestPrintsView::noPrintersBox() {
 
 Tk::LazyList* TestPrintsView::demoList() {
     // Only the rows in view exist, so any number of sample labels costs what a screenful costs.
-    auto* list = new Tk::LazyList(
+    auto* list = new DemoList(
         [this] {
             auto* row = new DemoRow;
             connect(row, &DemoRow::printClicked, this, [this](const DemoItem& d) { printDemo(d); });
@@ -106,6 +114,7 @@ Tk::LazyList* TestPrintsView::demoList() {
             static_cast<DemoRow*>(row)->bind(demo, rowState(demo.id), rowDisabled(demo.id));
         });
     list->setObjectName(QStringLiteral("demoList"));
+    list->setAccessibleName(QStringLiteral("Sample labels"));
     list->setMinimumHeight(160);
     list->setFrameShape(QFrame::NoFrame);
     list->setPadding(QMargins(0, 6, 0, 6));

@@ -18,6 +18,26 @@
 #include <QTest>
 #include <QTimer>
 
+// Notes every widget other than the main window shown as a window of its own.
+class WindowWatch : public QObject {
+public:
+    explicit WindowWatch(QWidget* main)
+        : m_main(main) {}
+    QStringList strays;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* w = qobject_cast<QWidget*>(o); w && w != m_main && w->isWindow())
+                strays << w->objectName() + QLatin1Char('(') +
+                              QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(')');
+        return false;
+    }
+
+private:
+    QWidget* m_main;
+};
+
 class TestShell : public QObject {
     Q_OBJECT
 
@@ -155,6 +175,21 @@ private slots:
         QCOMPARE(sidebar->selectedItems().size(), 1);
         QCOMPARE(sidebar->selectedItems().first()->text(), QStringLiteral("Printers"));
         QCOMPARE(app.contentView()->currentScreen(), screen.data());
+    }
+
+    // A screen builds its parts inside itself: no widget of it is ever shown as a window of its own,
+    // which would flash on the desktop and take the activation from the window.
+    void sectionsShowNoWindowOfTheirOwn() {
+        VelmoraBrowserAgentUIApp app;
+        app.window()->show();
+        WindowWatch watch(app.window());
+        qApp->installEventFilter(&watch);
+        for (const Tab& tab : Tab::allCases()) {
+            app.setSelection(tab);
+            QTest::qWait(0);
+        }
+        qApp->removeEventFilter(&watch);
+        QVERIFY2(watch.strays.isEmpty(), qPrintable(watch.strays.join(QStringLiteral(", "))));
     }
 
     // The test build's seam for a stand-in agent takes only addresses on this computer.

@@ -44,7 +44,6 @@ ScanResultRow::ScanResultRow(QWidget* parent)
     m_caption->setObjectName(QStringLiteral("resultCaption"));
     texts->addWidget(m_caption);
     layout->addLayout(texts, 1);
-    setAccessibleName(titleLabel->text() + QStringLiteral(", ") + captionLabel->text());
 
     m_pill = new Tk::Pill(QString(), Tk::color(Tk::Color::Accent));
     m_pill->setObjectName(QStringLiteral("resultSource"));
@@ -65,6 +64,7 @@ void ScanResultRow::bind(const NetworkScanPrinter& result, bool last) {
     m_title->setText(shownText(title(result)));
     m_caption->setText(shownText(caption(result)));
     m_pill->setText(shownText(result.source.toUpper()));
+    setAccessibleName(m_title->text() + QStringLiteral(", ") + m_caption->text());
     if (m_last != last) {
         m_last = last;
         layout()->setContentsMargins(10, 6, 10, 6 + (last ? 0 : rowGap));

@@ -73,9 +73,10 @@ void PrintersView::buildTransports(QVBoxLayout* body) {
 
     for (Transport t : allTransports()) {
         QWidget* panel = buildTransportPanel(t);
+        // In the layout first: shown without a parent, the panel would be a window of its own.
+        body->addWidget(panel);
         panel->setVisible(t == m_transport);
         m_transportPanels.append(panel);
-        body->addWidget(panel);
     }
 
     auto* dividerHost = new QWidget;

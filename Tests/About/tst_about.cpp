@@ -2,8 +2,10 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "AgentText.h"
+#include "ClosedPort.h"
 #include "Seams.h"
 #include "TestSupport.h"
+#include "Wait.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -54,8 +56,7 @@ private slots:
     }
 
     void agentDownKeepsPlaceholders() {
-        // A port where nothing listens any more.
-        AgentClient::setBaseForTesting(sim->baseUrl());
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         delete sim;
         sim = nullptr;
 
@@ -116,7 +117,7 @@ private slots:
                                 {"arch", arch}};
         AboutView view;
         view.show();
-        QTRY_COMPARE(value(view, "agentVersionValue"), agentVersion);
+        TRY_COMPARE(value(view, "agentVersionValue"), agentVersion);
         QCOMPARE(value(view, "hostValue"), host);
         QCOMPARE(child(&view, "hostValue")->textFormat(), Qt::PlainText);
         QCOMPARE(child(&view, "agentVersionValue")->textFormat(), Qt::PlainText);
@@ -143,7 +144,7 @@ private slots:
         view.resize(515, 480); // the detail column at the window's smallest size
         view.show();
         const QString shown = shownText(agentText);
-        QTRY_COMPARE(value(view, "agentVersionValue"), shown);
+        TRY_COMPARE(value(view, "agentVersionValue"), shown);
         QCOMPARE(value(view, "hostValue"), shown + QStringLiteral(" · ") + shown);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
@@ -187,7 +188,7 @@ private slots:
     void destroyedWhileTheReadIsHeld() {
         sim->setFault(QStringLiteral("/__info"), {.kind = SimFault::Kind::Hold});
         auto view = std::make_unique<AboutView>();
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         view.reset();
         sim->releaseHeld();
         sim->clearFaults();

@@ -12,6 +12,7 @@
 #include "PrintersView.h"
 #include "TimelineView.h"
 #include "VelmoraBrowserAgentUIApp.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -88,7 +89,7 @@ class TestAccessibleNames : public QObject {
     PrintersView* loadedPrinters() {
         PrintersView* view = printersView();
         const int wanted = int(sim->printers.size());
-        const bool loaded = QTest::qWaitFor([&] {
+        const bool loaded = TestSupport::waitFor([&] {
             return idle() && !view->loading() && view->printers().size() == wanted &&
                    sim->count(QStringLiteral("/__printers/*/status")) >= wanted;
         });
@@ -155,7 +156,7 @@ class TestAccessibleNames : public QObject {
         case State::SaveFailed:
             if (auto* host = sheet->findChild<QWidget*>(QStringLiteral("hostField")))
                 host->findChild<QLineEdit*>()->setText(QStringLiteral("printer-1.example.net"));
-            if (!QTest::qWaitFor([&] { return idle(); }))
+            if (!TestSupport::waitFor([&] { return idle(); }))
                 return nullptr;
             sim->setFault(c.path, fault(c.state));
             if (!click(sheet, QStringLiteral("defaultButton")))
@@ -164,7 +165,7 @@ class TestAccessibleNames : public QObject {
         default:
             break;
         }
-        const bool reached = QTest::qWaitFor([&] {
+        const bool reached = TestSupport::waitFor([&] {
             return isHeld(c.state) ? sim->heldCount() > 0
                                    : idle() && (c.path.isEmpty() || sim->count(c.path) > 0);
         });
@@ -177,7 +178,7 @@ class TestAccessibleNames : public QObject {
         auto* timeline = app->window()->findChild<TimelineView*>();
         const QAbstractItemModel* model = timeline->model();
         QModelIndex packet;
-        const bool loaded = QTest::qWaitFor([&] {
+        const bool loaded = TestSupport::waitFor([&] {
             for (int row = 0; row < model->rowCount() && !packet.isValid(); ++row)
                 if (LogsModel::entryAt(model->index(row, 0))->isZpl())
                     packet = model->index(row, 0);
@@ -188,7 +189,7 @@ class TestAccessibleNames : public QObject {
         timeline->setFocus();
         timeline->setCurrentIndex(packet);
         QTest::keyClick(timeline, Qt::Key_Space);
-        return QTest::qWaitFor([&] {
+        return TestSupport::waitFor([&] {
             auto* copy = timeline->findChild<QWidget*>(QStringLiteral("copyZplButton"));
             return copy && copy->isVisible();
         });
@@ -207,13 +208,13 @@ class TestAccessibleNames : public QObject {
             if (!loadedPrinters())
                 return nullptr;
             printersView()->setTransport(c.transport);
-        } else if (!QTest::qWaitFor([&] { return idle() && sim->count(c.path) > 0; })) {
+        } else if (!TestSupport::waitFor([&] { return idle() && sim->count(c.path) > 0; })) {
             return nullptr;
         }
         if (c.tab == Tab::logs && (c.state == State::Loaded || c.state == State::Expanded) &&
             !showEntries(c.state == State::Expanded))
             return nullptr;
-        return QTest::qWaitFor([&] { return idle(); }) ? app->window() : nullptr;
+        return TestSupport::waitFor([&] { return idle(); }) ? app->window() : nullptr;
     }
 
     // The real window, shown, with the screen or sheet in the state.
@@ -237,7 +238,7 @@ private slots:
         sim->dropHeld();
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
         sim.reset();
         LogsView::setRefreshDelayForTesting(0ms);
     }

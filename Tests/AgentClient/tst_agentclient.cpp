@@ -3,9 +3,11 @@
 
 #include "AgentClient.h"
 #include "AgentSim.h"
+#include "ClosedPort.h"
 #include "RawHttpServer.h"
 #include "SimThread.h"
 #include "TestSupport.h"
+#include "Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +139,7 @@ private slots:
     }
     // Whatever way a request ended, the client has let go of its reply.
     void cleanup() {
-        QTRY_COMPARE(client().requestsInFlight(), 0);
+        TRY_COMPARE(client().requestsInFlight(), 0);
         delete sim;
         sim = nullptr;
     }
@@ -415,13 +417,7 @@ private slots:
     }
 
     void connectionRefused() {
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
-        AgentClient::setBaseForTesting(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         const auto e = thrown<TransportError>(client().get<InfoResponse>("/__info"));
         QVERIFY(e);
         QCOMPARE(e->kind(), TransportError::Kind::ConnectionRefused);
@@ -474,7 +470,7 @@ private slots:
                                            std::chrono::milliseconds(diagnosticsMs));
         QCOMPARE(outcome(operations.value(operation)),
                  QStringLiteral("TransportError: The request timed out."));
-        QTRY_COMPARE(sim->hangUps(), 1);
+        TRY_COMPARE(sim->hangUps(), 1);
     }
 
     void timeOutKind() {
@@ -488,7 +484,7 @@ private slots:
     void theAgentHangsUp() {
         sim->setFault("/available", SimFault{SimFault::Kind::Hold});
         auto task = client().get<AvailableResponse>("/available");
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         sim->dropHeld();
         const auto e = thrown<TransportError>(std::move(task));
         QVERIFY(e);
@@ -574,7 +570,7 @@ private slots:
         connect(agent.sim(), &AgentSim::requestReceived, this, [] { QThread::msleep(300); });
         QCOMPARE(outcome([] { return done(client().get<InfoResponse>("/__info")); }),
                  QStringLiteral("TransportError: The agent's reply is larger than 1 MB and was not read."));
-        QTRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
+        TRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
         const qint64 sent = agent.read<qint64>([](AgentSim& s) { return s.streamedBytes(); });
         QVERIFY2(sent < cap + (64 << 20), qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
     }
@@ -610,7 +606,7 @@ private slots:
         AgentClient::setBaseForTesting(agent.baseUrl());
         const QString got = outcome(operations.value(operation));
         QVERIFY2(got.startsWith(expected), qPrintable(got.left(200)));
-        QTRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
+        TRY_COMPARE(agent.read<int>([](AgentSim& s) { return s.hangUps(); }), 1);
         const qint64 sent = agent.read<qint64>([](AgentSim& s) { return s.streamedBytes(); });
         QVERIFY2(sent < 64 << 20, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
     }
@@ -631,9 +627,9 @@ private slots:
         const auto ended = [&] {
             return std::count_if(outcomes.begin(), outcomes.end(), [](auto& o) { return o.has_value(); });
         };
-        QTRY_COMPARE(ended(), 2);
+        TRY_COMPARE(ended(), 2);
         raw.writeToAll("}");
-        QTRY_COMPARE(ended(), 6);
+        TRY_COMPARE(ended(), 6);
         QStringList got;
         for (const auto& out : outcomes)
             got << *out;
@@ -649,14 +645,15 @@ private slots:
         sim->setFault("/__printers/p1/offset", SimFault{SimFault::Kind::Hold});
         std::optional<QString> got;
         auto task = settle(offsetText(client().getOffset("p1")), &got);
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         {
             const QByteArray own(320 << 20, 'x'); // written, so resident
-            QVERIFY2(!QTest::qWaitFor([&] { return got.has_value(); }, 500), qPrintable(got.value_or("")));
+            QVERIFY2(!TestSupport::waitFor([&] { return got.has_value(); }, 500),
+                     qPrintable(got.value_or("")));
         }
         sim->clearFaults();
         sim->releaseHeld();
-        QTRY_VERIFY(got);
+        TRY_VERIFY(got);
         QCOMPARE(*got, QStringLiteral("ok 0,0"));
     }
 
@@ -708,7 +705,7 @@ private slots:
                  qPrintable(text.left(80)));
         QVERIFY(text.endsWith(QStringLiteral("…")));
         QCOMPARE(text.size(), QStringLiteral("HTTP 500: ").size() + AgentClientError::maxBodyBytes + 1);
-        QTRY_COMPARE(sim->hangUps(), 1);
+        TRY_COMPARE(sim->hangUps(), 1);
         QVERIFY(sim->streamedBytes() < 16 << 20);
     }
 
@@ -740,7 +737,7 @@ private slots:
         QVERIFY2(e->localizedDescription().contains("“.” or “..”"), qPrintable(e->localizedDescription()));
         // A request that went out anyway is counted until its reply has come, and it has reached the
         // agent by then.
-        QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0);
+        TRY_COMPARE(AgentClient::shared().requestsInFlight(), 0);
         QVERIFY(sim->requests().isEmpty());
     }
 
@@ -753,7 +750,7 @@ private slots:
             tasks.push_back(discard(client().getOffset("p1")));
             tasks.push_back(discard(client().printerStatus("p1")));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(sim->heldCount(), 150, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(sim->heldCount(), 150, 10000);
         QVERIFY(client().connectionsOpen() <= AgentClient::maxConnections);
         sim->clearFaults();
         sim->releaseHeld();
@@ -775,7 +772,7 @@ private slots:
         std::vector<QCoro::Task<>> tasks;
         for (int i = 1; i <= 20; ++i)
             tasks.push_back(discard(client().printerStatus(QStringLiteral("q%1").arg(i))));
-        QTRY_COMPARE(sim->heldCount(), 6);
+        TRY_COMPARE(sim->heldCount(), 6);
         QCOMPARE(client().requestsInFlight(), 20);
         const auto seen = [this] {
             QStringList out;
@@ -811,7 +808,7 @@ private slots:
         std::vector<QCoro::Task<>> fillers;
         for (int i = 0; queued && i < 6; ++i)
             fillers.push_back(discard(client().get<DimsResponse>("/__printers/p1/dims")));
-        QTRY_COMPARE(sim->heldCount(), queued ? 6 : 0);
+        TRY_COMPARE(sim->heldCount(), queued ? 6 : 0);
 
         auto* owner = new QObject;
         bool ended = false;
@@ -826,11 +823,11 @@ private slots:
         };
         auto task = watcher();
         if (!queued)
-            QTRY_COMPARE(sim->heldCount(), 1);
+            TRY_COMPARE(sim->heldCount(), 1);
         QSignalSpy hungUp(sim, &AgentSim::hungUp);
         delete owner;
         QVERIFY(!ended); // not from inside the owner's destructor
-        QTRY_VERIFY(ended);
+        TRY_VERIFY(ended);
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportError::Kind::Cancelled);
         if (!queued) {
@@ -852,16 +849,16 @@ private slots:
         std::vector<QCoro::Task<>> fillers;
         for (int i = 0; i < 6; ++i)
             fillers.push_back(discard(client().printerDiagnostics("p1")));
-        QTRY_COMPARE(sim->heldCount(), 6);
+        TRY_COMPARE(sim->heldCount(), 6);
         std::optional<QString> got;
         auto task = settle(offsetText(client().getOffset("p1")), &got);
-        QVERIFY2(!QTest::qWaitFor([&] { return got.has_value(); }, 1200), qPrintable(got.value_or("")));
+        QVERIFY2(!TestSupport::waitFor([&] { return got.has_value(); }, 1200), qPrintable(got.value_or("")));
         QCOMPARE(sim->count("/__printers/p1/offset"), 0);
         sim->clearFaults();
         sim->releaseHeld();
         for (auto& t : fillers)
             run(std::move(t));
-        QTRY_VERIFY(got);
+        TRY_VERIFY(got);
         QCOMPARE(*got, QStringLiteral("ok 0,0"));
     }
 
@@ -873,7 +870,7 @@ private slots:
             std::vector<QCoro::Task<>> tasks;
             for (int i = 0; i < 60; ++i)
                 tasks.push_back(discard(client().printerStatus("p1")));
-            QTRY_COMPARE(sim->heldCount(), 60);
+            TRY_COMPARE(sim->heldCount(), 60);
             sim->clearFaults();
             sim->releaseHeld();
             for (auto& t : tasks)
@@ -882,7 +879,7 @@ private slots:
         QCOMPARE(sim->connections(), 60);
         QCOMPARE(client().connectionsOpen(), 60);
         AgentClient::setPoolIdleTimeForTesting(100ms);
-        QTRY_COMPARE(client().connectionsOpen(), 0);
+        TRY_COMPARE(client().connectionsOpen(), 0);
         QCOMPARE(sim->hangUps(), 0);
     }
 
@@ -910,7 +907,7 @@ private slots:
     void droppedTaskReleasesItsReply() {
         sim->setFault("/available", SimFault{SimFault::Kind::Hold});
         { auto dropped = discard(client().get<AvailableResponse>("/available")); }
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         QCOMPARE(client().requestsInFlight(), 1);
         sim->dropHeld();
     }

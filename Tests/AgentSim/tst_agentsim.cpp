@@ -3,6 +3,7 @@
 // behave as the other tests rely on.
 
 #include "AgentSim.h"
+#include "Wait.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -445,7 +446,7 @@ private slots:
         const SimFault delay = faultOf(SimFault::Kind::Delay, 300ms);
         sim->setFault("/__info", delay);
         QNetworkReply* slow = send(nam, "GET", makeRequest(sim->baseUrl(), "/__info"));
-        QTRY_COMPARE(sim->count("/__info"), 1);
+        TRY_COMPARE(sim->count("/__info"), 1);
         QVERIFY(!slow->isFinished());
         QCOMPARE(wait(slow).status, 200);
 
@@ -473,7 +474,7 @@ private slots:
         sim->setFault("/__origins", hold);
         QNetworkReply* first = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
         QNetworkReply* second = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
-        QTRY_COMPARE(sim->heldCount(), 2);
+        TRY_COMPARE(sim->heldCount(), 2);
         QVERIFY(!first->isFinished());
 
         // The state at release time decides the reply.
@@ -485,7 +486,7 @@ private slots:
 
         // A status fault set meanwhile decides the released reply.
         QNetworkReply* third = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         const SimFault failure = statusFault(503);
         sim->setFault("/__origins", failure);
         sim->releaseHeld();
@@ -495,7 +496,7 @@ private slots:
         sim->clearFaults();
         sim->setFault("/__origins", hold);
         QNetworkReply* dropped = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         sim->dropHeld();
         const Answer d = wait(dropped);
         QVERIFY(d.finished);
@@ -512,8 +513,8 @@ private slots:
 
         QNetworkReply* held = nam.get(makeRequest(sim->baseUrl(), "/__info"));
         QNetworkReply* delayed = nam.get(makeRequest(sim->baseUrl(), "/available"));
-        QTRY_COMPARE(sim->heldCount(), 1);
-        QTRY_COMPARE(sim->count("/available"), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->count("/available"), 1);
         held->abort();
         delayed->abort();
         delete held;
@@ -536,7 +537,7 @@ private slots:
         QNetworkReply* held = nam.get(makeRequest(sim->baseUrl(), "/__info"));
         QNetworkReply* silent = nam.get(makeRequest(sim->baseUrl(), "/available"));
         QNetworkReply* slow = nam.get(makeRequest(sim->baseUrl(), "/__origins"));
-        QTRY_COMPARE(sim->requests().size(), 3);
+        TRY_COMPARE(sim->requests().size(), 3);
         sim.reset();
         for (QNetworkReply* r : {held, silent, slow}) {
             const Answer a = wait(r);
@@ -581,7 +582,7 @@ private slots:
         process.start(AGENT_SIM_PROGRAM, {"--port", "0", "--token", "tok-123", "--fail", "/__info=503:busy",
                                           "--printers", "40"});
         QVERIFY(process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
+        TRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
         const QString line = QString::fromUtf8(process.readLine()).trimmed();
         const QRegularExpressionMatch m =
             QRegularExpression("^listening on http://127\\.0\\.0\\.1:(\\d+)$").match(line);

@@ -2,6 +2,7 @@
 #include "AgentSim.h"
 #include "DimsStore.h"
 #include "TestSupport.h"
+#include "Wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -76,7 +77,7 @@ private slots:
         QVERIFY(store.isInFlight("p1"));
         run(store.fetch("p1")); // returns at once
         run(store.fetchAll({"p1", "p1"}));
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         sim->releaseHeld();
         run(std::move(first));
         QCOMPARE(requestsFor("p1", "/dims"), 1);
@@ -92,10 +93,10 @@ private slots:
                 [&](const QString& uid) { order << "offset:" + uid; });
         sim->setFault("/__printers/p1/dims", SimFault{SimFault::Kind::Hold});
         auto fetch = store.fetch("p1");
-        QTRY_COMPARE(requestsFor("p1", "/offset"), 1);
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(requestsFor("p1", "/offset"), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         // The offset reply has landed once only the held geometry request is left.
-        QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 1);
+        TRY_COMPARE(AgentClient::shared().requestsInFlight(), 1);
         QVERIFY(order.isEmpty());
         sim->releaseHeld();
         run(std::move(fetch));
@@ -121,11 +122,11 @@ private slots:
             sim->setFault("/__printers/p1/offset", {.kind = SimFault::Kind::Garbage});
         sim->setFault("/__printers/p1/dims", {.kind = SimFault::Kind::Hold, .remaining = 1});
         auto fetch = store.fetch("p1");
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         run(store.fetch("p1")); // skipped: under way already
         resumed = false;
         auto waiter = noteFetchEnd(&store, "p1", &resumed);
-        QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 1);
+        TRY_COMPARE(AgentClient::shared().requestsInFlight(), 1);
         QVERIFY(!resumed);
         QCOMPARE(ended.count(), 0);
 
@@ -234,7 +235,7 @@ private slots:
         if (storeGoes) {
             store.reset();
             run(std::move(all));
-            QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0);
+            TRY_COMPARE(AgentClient::shared().requestsInFlight(), 0);
             QCOMPARE(sim->count("/__printers/*/dims"), firstSlice);
             return;
         }
@@ -249,7 +250,7 @@ private slots:
         sim->setFault("*", SimFault{SimFault::Kind::Hold});
         auto fetch = store->fetchAll({"p1", "p2"});
         auto probe = store->probeAll("p1");
-        QTRY_COMPARE(sim->heldCount(), 7);
+        TRY_COMPARE(sim->heldCount(), 7);
         auto waiting = store->untilFetchEnded("p1");
         delete store;
         run(std::move(waiting)); // ends with the store

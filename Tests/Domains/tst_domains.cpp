@@ -6,6 +6,7 @@
 #include "OriginRow.h"
 #include "TestSupport.h"
 #include "TextLabels.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QAbstractScrollArea>
@@ -37,7 +38,7 @@ class TestDomains : public QObject {
         view->resize(720, 600);
         view->show();
         auto* refresh = view->findChild<QPushButton*>(QStringLiteral("refreshButton"));
-        if (!QTest::qWaitFor([&] { return refresh->isEnabled(); }, 5000))
+        if (!TestSupport::waitFor([&] { return refresh->isEnabled(); }, 5000))
             qWarning("the first load did not finish");
         return view;
     }
@@ -77,13 +78,13 @@ private slots:
         sim->setFault(QStringLiteral("/__origins"), {.kind = SimFault::Kind::Hold});
         DomainsView view;
         view.show();
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         QVERIFY(child(&view, "loadingRow")->isVisible());
         QVERIFY(!child(&view, "refreshButton")->isEnabled());
         QVERIFY(!child(&view, "emptyBox")->isVisible());
 
         sim->releaseHeld();
-        QTRY_VERIFY(child(&view, "emptyBox")->isVisible());
+        TRY_VERIFY(child(&view, "emptyBox")->isVisible());
         QVERIFY(!child(&view, "loadingRow")->isVisible());
         QVERIFY(!child(&view, "errorBox")->isVisible());
         QVERIFY(!child(&view, "originList")->isVisible());
@@ -99,12 +100,12 @@ private slots:
         sim->setFault(QStringLiteral("/__origins"), {.kind = SimFault::Kind::Hold});
         sim->origins = {origin("https://a.example"), origin("https://b.example")};
         QTest::mouseClick(child<QPushButton>(view.get(), "refreshButton"), Qt::LeftButton);
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         QVERIFY(child(view.get(), "originList")->isVisible());
         QVERIFY(!child(view.get(), "loadingRow")->isVisible());
         QVERIFY(!child(view.get(), "refreshButton")->isEnabled());
         sim->releaseHeld();
-        QTRY_COMPARE(rows(*view).size(), 2);
+        TRY_COMPARE(rows(*view).size(), 2);
         QVERIFY(child(view.get(), "refreshButton")->isEnabled());
     }
 
@@ -161,8 +162,8 @@ private slots:
         field->setText(typed);
         QVERIFY(add->isEnabled());
         QTest::mouseClick(add, Qt::LeftButton);
-        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/approve")), 1);
-        QTRY_VERIFY(!add->isBusy());
+        TRY_COMPARE(sim->count(QStringLiteral("/__origins/approve")), 1);
+        TRY_VERIFY(!add->isBusy());
         QCOMPARE(lastApprovedBody(), sent);
     }
 
@@ -177,14 +178,14 @@ private slots:
                       {.status = 422, .body = "invalid origin", .remaining = 1});
         field->setText("not an origin");
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(error->isVisible());
+        TRY_VERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("HTTP 422: invalid origin"));
         QCOMPARE(field->text(), QStringLiteral("not an origin"));
         QVERIFY(child(view.get(), "emptyBox")->isVisible());
 
         field->setText("https://shop.example");
         QTest::mouseClick(add, Qt::LeftButton);
-        QTRY_COMPARE(rows(*view).size(), 1);
+        TRY_COMPARE(rows(*view).size(), 1);
         QVERIFY(!error->isVisible());
         QCOMPARE(field->text(), QString());
         QVERIFY(!add->isEnabled());
@@ -201,9 +202,9 @@ private slots:
         QVERIFY(add->isBusy());
         QVERIFY(!add->isEnabled());
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_COMPARE(sim->heldCount(), 2);
+        TRY_COMPARE(sim->heldCount(), 2);
         sim->releaseHeld();
-        QTRY_VERIFY(!add->isBusy());
+        TRY_VERIFY(!add->isBusy());
         QCOMPARE(rows(*view).size(), 1);
     }
 
@@ -226,7 +227,7 @@ private slots:
         field->setFocus();
         QTest::keyClicks(field, "https://first.example");
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_COMPARE(rows(*view).size(), 2);
+        TRY_COMPARE(rows(*view).size(), 2);
         QTest::keyClicks(field, "https://shop.example");
 
         QWidget* list = child(view.get(), "originList");
@@ -247,9 +248,9 @@ private slots:
         QVERIFY(QApplication::focusWidget() != field);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(),
                         Qt::Key_Return, Qt::ControlModifier);
-        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/approve")), 2);
+        TRY_COMPARE(sim->count(QStringLiteral("/__origins/approve")), 2);
         QCOMPARE(lastApprovedBody(), QStringLiteral("https://shop.example"));
-        QTRY_COMPARE(rows(*view).size(), 3);
+        TRY_COMPARE(rows(*view).size(), 3);
     }
 
     void refreshShortcut() {
@@ -258,7 +259,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(view.get()));
         const int loads = sim->count(QStringLiteral("/__origins"));
         QTest::keyClick(view.get(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(sim->count(QStringLiteral("/__origins")), loads + 1);
+        TRY_COMPARE(sim->count(QStringLiteral("/__origins")), loads + 1);
     }
 
     void badges_data() {
@@ -293,7 +294,7 @@ private slots:
         auto view = openScreen();
         QCOMPARE(rows(*view).size(), 2);
         auto* badge = child<Tk::Pill>(rows(*view).first(), "sourceBadge");
-        QTRY_VERIFY(badge->isVisible());
+        TRY_VERIFY(badge->isVisible());
         QCOMPARE(badge->tint(), Tk::color(color));
         // The badge shows its own text from its start: whole, or elided at its end with the whole text
         // in its tooltip. It is never squeezed or cut by its column.
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(child<QLabel>(rows(*view).first(), "originLabel")->text(), shown);
 
         QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
-        QTRY_VERIFY(dialog(*view));
+        TRY_VERIFY(dialog(*view));
         QCOMPARE(dialog(*view)->windowTitle(), QStringLiteral("Revoke ") + shown + QStringLiteral("?"));
         QCOMPARE(child<QLabel>(dialog(*view), "confirmTitle")->text(), dialog(*view)->windowTitle());
         QCOMPARE(child<QLabel>(dialog(*view), "confirmMessage")->text(),
@@ -338,11 +339,11 @@ private slots:
                      QStringLiteral(" will be asked for permission again the next time it tries to print."));
 
         QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
+        TRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
         const QByteArray body = sim->requests(QStringLiteral("/__origins/revoke")).first().body;
         QCOMPARE(QJsonDocument::fromJson(body)["origin"].toString(), sent);
         QVERIFY(body.contains(sent.toUtf8()));
-        QTRY_VERIFY(child(view.get(), "emptyBox")->isVisible());
+        TRY_VERIFY(child(view.get(), "emptyBox")->isVisible());
     }
 
     // A long origin is elided at its end within its row and never widens the screen; its whole text
@@ -388,9 +389,9 @@ private slots:
         sim->origins = {origin("https://a.example")};
         auto view = openScreen();
         QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
-        QTRY_VERIFY(dialog(*view));
+        TRY_VERIFY(dialog(*view));
         QTest::mouseClick(dialog(*view)->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!dialog(*view));
+        TRY_VERIFY(!dialog(*view));
         run(view->load());
         QCOMPARE(sim->count(QStringLiteral("/__origins/revoke")), 0);
         QCOMPARE(rows(*view).size(), 1);
@@ -400,21 +401,21 @@ private slots:
         sim->origins = {origin("https://a.example")};
         auto view = openScreen();
         QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
-        QTRY_VERIFY(dialog(*view));
+        TRY_VERIFY(dialog(*view));
         sim->setFault(QStringLiteral("/__origins/revoke"), {.status = 500, .body = "disk full"});
         QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
 
         auto* box = child(view.get(), "errorBox");
-        QTRY_VERIFY(box->isVisible());
+        TRY_VERIFY(box->isVisible());
         QCOMPARE(child<QLabel>(box, "errorText")->text(),
                  QStringLiteral("Revoke failed: HTTP 500: disk full"));
         QVERIFY(!child(view.get(), "originList")->isVisible());
-        QTRY_VERIFY(rows(*view).isEmpty()); // a hidden list lets go of its rows on its next layout
+        TRY_VERIFY(rows(*view).isEmpty()); // a hidden list lets go of its rows on its next layout
 
         auto* field = child<QLineEdit>(view.get(), "originField");
         field->setText("https://b.example");
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(child(view.get(), "originList")->isVisible());
+        TRY_VERIFY(child(view.get(), "originList")->isVisible());
         QVERIFY(!box->isVisible());
         QCOMPARE(rows(*view).size(), 2);
         QVERIFY(revokeButton(rows(*view).first())->isEnabled()); // the failed revoke let go of the rows
@@ -425,11 +426,11 @@ private slots:
                         origin("https://c.example")};
         auto view = openScreen();
         QTest::mouseClick(revokeButton(rows(*view).at(1)), Qt::LeftButton);
-        QTRY_VERIFY(dialog(*view));
+        TRY_VERIFY(dialog(*view));
         QCOMPARE(dialog(*view)->windowTitle(), QStringLiteral("Revoke https://b.example?"));
         sim->setFault(QStringLiteral("/__origins/revoke"), {.kind = SimFault::Kind::Hold});
         QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
 
         const auto shown = rows(*view);
         for (int i = 0; i < shown.size(); ++i) {
@@ -437,7 +438,7 @@ private slots:
             QCOMPARE(revokeButton(shown[i])->isBusy(), i == 1);
         }
         sim->releaseHeld();
-        QTRY_COMPARE(rows(*view).size(), 2);
+        TRY_COMPARE(rows(*view).size(), 2);
         for (QWidget* row : rows(*view)) {
             QVERIFY(revokeButton(row)->isEnabled());
             QVERIFY(!revokeButton(row)->isBusy());
@@ -464,37 +465,37 @@ private slots:
         sim->addGeneratedOrigins(100000);
         auto view = openScreen();
         auto* list = view->findChild<Tk::LazyList*>(QStringLiteral("originRows"));
-        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 100000, 60000);
+        TRY_COMPARE_WITH_TIMEOUT(list->count(), 100000, 60000);
         QVERIFY(!rows(*view).isEmpty());
         QVERIFY(rows(*view).size() < 40);
         QVERIFY(view->findChildren<OriginRow*>().size() < 60);
 
         list->scrollToIndex(99999);
-        QTRY_VERIFY(list->row(99999));
+        TRY_VERIFY(list->row(99999));
         QWidget* last = list->row(99999);
         QCOMPARE(child<QLabel>(last, "originLabel")->text(), sim->origins.last().origin);
         QTest::mouseClick(revokeButton(last), Qt::LeftButton);
-        QTRY_VERIFY(dialog(*view));
+        TRY_VERIFY(dialog(*view));
         QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
+        TRY_COMPARE(sim->count(QStringLiteral("/__origins/revoke")), 1);
         QCOMPARE(
             QJsonDocument::fromJson(sim->requests(QStringLiteral("/__origins/revoke")).first().body)["origin"]
                 .toString(),
             QStringLiteral("https://site-100000.example.com"));
-        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 99999, 60000);
+        TRY_COMPARE_WITH_TIMEOUT(list->count(), 99999, 60000);
     }
 
     void destroyedWhileRequestsAreHeld() {
         sim->origins = {origin("https://a.example")};
         auto view = openScreen();
         QTest::mouseClick(revokeButton(rows(*view).first()), Qt::LeftButton);
-        QTRY_VERIFY(dialog(*view));
+        TRY_VERIFY(dialog(*view));
         sim->setFault(QStringLiteral("*"), {.kind = SimFault::Kind::Hold});
         QTest::mouseClick(dialog(*view)->confirmButton(), Qt::LeftButton);
         child<QLineEdit>(view.get(), "originField")->setText("https://b.example");
         QTest::mouseClick(child(view.get(), "addButton"), Qt::LeftButton);
         QTest::mouseClick(child(view.get(), "refreshButton"), Qt::LeftButton);
-        QTRY_COMPARE(sim->heldCount(), 3);
+        TRY_COMPARE(sim->heldCount(), 3);
 
         view.reset();
         sim->releaseHeld();

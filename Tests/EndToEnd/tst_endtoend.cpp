@@ -20,6 +20,7 @@
 #include "TestPrintsView.h"
 #include "Timeline.h"
 #include "VelmoraBrowserAgentUIApp.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QAbstractButton>
@@ -138,8 +139,8 @@ private slots:
         Mark start(sim);
         window.start(QStringLiteral(VELM_TEST_PROGRAM), {});
         QVERIFY(window.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(start.received("GET", "/__info") && start.received("GET", "/__autostart"),
-                                 20000);
+        TRY_VERIFY_WITH_TIMEOUT(start.received("GET", "/__info") && start.received("GET", "/__autostart"),
+                                20000);
 
         const QList<std::pair<QString, QStringList>> links = {
             {"origins", {"/__origins"}},
@@ -155,14 +156,14 @@ private slots:
             second.setProcessEnvironment(environment());
             second.start(QStringLiteral(VELM_TEST_PROGRAM), {QStringLiteral("velm-browser://") + host});
             QVERIFY(second.waitForStarted());
-            QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+            TRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
             QCOMPARE(second.exitCode(), 0);
             for (const QString& path : paths)
-                QTRY_VERIFY2_WITH_TIMEOUT(mark.received("GET", path), qPrintable(host + " → " + path), 15000);
+                TRY_VERIFY2_WITH_TIMEOUT(mark.received("GET", path), qPrintable(host + " → " + path), 15000);
             QCOMPARE(window.state(), QProcess::Running);
         }
         window.terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(window.state(), QProcess::NotRunning, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(window.state(), QProcess::NotRunning, 10000);
     }
 
     // The whole window in-process, every section by the sidebar, every sheet, each main action.
@@ -173,12 +174,12 @@ private slots:
         app->window()->show();
 
         // Status: the agent answers; flipping start at login sends the new position.
-        QTRY_COMPARE(view<StatusView>()->autostart(), QStringLiteral("enabled"));
+        TRY_COMPARE(view<StatusView>()->autostart(), QStringLiteral("enabled"));
         QVERIFY(view<StatusView>()->info());
         {
             Mark mark(sim);
             click(child(screen(), "autostartSwitch"));
-            QTRY_COMPARE(view<StatusView>()->autostart(), QStringLiteral("disabled"));
+            TRY_COMPARE(view<StatusView>()->autostart(), QStringLiteral("disabled"));
             QCOMPARE(mark.body("POST", "/__autostart"), (QJsonObject{{"enabled", false}}));
             QCOMPARE(sim.autostartState, QStringLiteral("disabled"));
         }
@@ -187,8 +188,8 @@ private slots:
         {
             Mark mark(sim);
             openSection(Tab::domains);
-            QTRY_VERIFY(mark.received("GET", "/__origins"));
-            QTRY_COMPARE(originRows().size(), sim.origins.size());
+            TRY_VERIFY(mark.received("GET", "/__origins"));
+            TRY_COMPARE(originRows().size(), sim.origins.size());
         }
         const QString site = QStringLiteral("https://walk.example");
         const auto siteRow = [&]() -> QWidget* {
@@ -201,7 +202,7 @@ private slots:
             Mark mark(sim);
             QTest::keyClicks(child<QLineEdit>(screen(), "originField"), QStringLiteral("  ") + site);
             click(child(screen(), "addButton"));
-            QTRY_VERIFY(siteRow());
+            TRY_VERIFY(siteRow());
             QCOMPARE(mark.body("POST", "/__origins/approve"), (QJsonObject{{"origin", site}}));
         }
         {
@@ -210,7 +211,7 @@ private slots:
             auto* dialog = child<Tk::ConfirmationDialog>(screen(), "confirmDialog");
             QVERIFY(dialog);
             click(dialog->confirmButton());
-            QTRY_VERIFY(!siteRow());
+            TRY_VERIFY(!siteRow());
             QCOMPARE(mark.body("POST", "/__origins/revoke"), (QJsonObject{{"origin", site}}));
         }
 
@@ -218,7 +219,7 @@ private slots:
         {
             Mark mark(sim);
             openSection(Tab::printers);
-            QTRY_VERIFY(printerRow(desk) && !view<PrintersView>()->loading());
+            TRY_VERIFY(printerRow(desk) && !view<PrintersView>()->loading());
             QVERIFY(mark.received("GET", "/available"));
             for (const SimPrinter& p : sim.printers)
                 QVERIFY2(mark.received("GET", "/__printers/" + p.uid + "/status"), qPrintable(p.uid));
@@ -229,13 +230,13 @@ private slots:
         {
             Mark mark(sim);
             click(child(printerRow(desk), "calibrateButton"));
-            QTRY_VERIFY(view<PrintersView>()->calibrateFlash());
+            TRY_VERIFY(view<PrintersView>()->calibrateFlash());
             QCOMPARE(view<PrintersView>()->calibrateFlash()->message,
                      QStringLiteral("Calibrating — the printer will feed a few labels"));
             const auto sent = mark.find("POST", "/__printers/" + desk + "/calibrate");
             QVERIFY(sent);
             QVERIFY(sent->body.isEmpty());
-            QTRY_VERIFY(mark.received("GET", "/__printers/" + desk + "/quality"));
+            TRY_VERIFY(mark.received("GET", "/__printers/" + desk + "/quality"));
             QVERIFY(mark.received("GET", "/__printers/" + desk + "/dims"));
         }
         // Diagnostics sheet: the report as the agent wrote it; Close.
@@ -244,11 +245,11 @@ private slots:
             click(child(printerRow(desk), "diagnosticsButton"));
             QPointer<DiagnosticsSheet> sheet = screen()->findChild<DiagnosticsSheet*>();
             QVERIFY(sheet);
-            QTRY_VERIFY(!sheet->isLoading());
+            TRY_VERIFY(!sheet->isLoading());
             QCOMPARE(sheet->report(), sim.printer(desk)->diagnostics);
             QVERIFY(mark.received("GET", "/__printers/" + desk + "/diagnostics"));
             click(child(sheet, "cancelButton"));
-            QTRY_VERIFY(!sheet);
+            TRY_VERIFY(!sheet);
         }
         // Quality sheet: a preset, then Save; the row's cached quality follows.
         {
@@ -256,11 +257,11 @@ private slots:
             click(child(printerRow(desk), "qualityButton"));
             QPointer<QualitySheet> sheet = screen()->findChild<QualitySheet*>();
             QVERIFY(sheet);
-            QTRY_VERIFY(!sheet->isLoading());
+            TRY_VERIFY(!sheet->isLoading());
             QVERIFY(mark.received("GET", "/__printers/" + desk + "/quality"));
             click(child(sheet, "preset_Barcodes"));
             click(child(sheet, "defaultButton"));
-            QTRY_VERIFY(!sheet);
+            TRY_VERIFY(!sheet);
             QCOMPARE(mark.body("POST", "/__printers/" + desk + "/quality"),
                      (QJsonObject{{"speed", 4}, {"darkness", 20}}));
             QCOMPARE(app->dimsStore().qualityByUID().value(desk).speed, 4);
@@ -272,7 +273,7 @@ private slots:
             click(child(printerRow(desk), "offsetButton"));
             QPointer<OffsetSheet> sheet = screen()->findChild<OffsetSheet*>();
             QVERIFY(sheet);
-            QTRY_VERIFY(!sheet->isLoading());
+            TRY_VERIFY(!sheet->isLoading());
             QVERIFY(mark.received("GET", "/__printers/" + desk + "/offset"));
             auto* x = child<Tk::CaptionStepper>(sheet, "xStepper");
             auto* y = child<Tk::CaptionStepper>(sheet, "yStepper");
@@ -282,7 +283,7 @@ private slots:
                 click(y->decrementButton());
             QCOMPARE(x->captionLabel()->text(), QStringLiteral("3 dots right (about 0.4 mm)"));
             click(child(sheet, "defaultButton"));
-            QTRY_VERIFY(!sheet);
+            TRY_VERIFY(!sheet);
             QCOMPARE(mark.body("POST", "/__printers/" + desk + "/offset"),
                      (QJsonObject{{"x_dots", 3}, {"y_dots", -2}}));
             QCOMPARE(app->dimsStore().offsetByUID().value(desk).xDots, 3);
@@ -297,7 +298,7 @@ private slots:
             QPointer<AddNetworkPrinterSheet> sheet = screen()->findChild<AddNetworkPrinterSheet*>();
             QVERIFY(sheet);
             click(child(sheet, "scanButton"));
-            QTRY_COMPARE(sheet->findChildren<ScanResultRow*>().size(), 2);
+            TRY_COMPARE(sheet->findChildren<ScanResultRow*>().size(), 2);
             const auto scan = mark.find("GET", "/__network-printers/scan");
             QVERIFY(scan);
             QVERIFY(scan->query.isEmpty());
@@ -305,10 +306,10 @@ private slots:
             QCOMPARE(sheet->name(), QStringLiteral("Bay Printer 2"));
             QCOMPARE(sheet->host(), QStringLiteral("192.0.2.40"));
             click(child(sheet, "defaultButton"));
-            QTRY_VERIFY(!sheet);
+            TRY_VERIFY(!sheet);
             QCOMPARE(mark.body("POST", "/__network-printers"),
                      (QJsonObject{{"name", "Bay Printer 2"}, {"host", "192.0.2.40"}, {"port", 9100}}));
-            QTRY_VERIFY(printerRow(added));
+            TRY_VERIFY(printerRow(added));
         }
         // … and remove it again after the confirmation.
         {
@@ -317,7 +318,7 @@ private slots:
             auto* dialog = child<Tk::ConfirmationDialog>(screen(), "confirmDialog");
             QVERIFY(dialog);
             click(dialog->confirmButton());
-            QTRY_VERIFY(!printerRow(added));
+            TRY_VERIFY(!printerRow(added));
             QVERIFY(mark.received("DELETE", "/__network-printers/" + added));
         }
 
@@ -325,7 +326,7 @@ private slots:
         {
             Mark mark(sim);
             openSection(Tab::testPrints);
-            QTRY_VERIFY(!view<TestPrintsView>()->loading && !view<TestPrintsView>()->demos.isEmpty());
+            TRY_VERIFY(!view<TestPrintsView>()->loading && !view<TestPrintsView>()->demos.isEmpty());
             QVERIFY(mark.received("GET", "/__demos") && mark.received("GET", "/available"));
         }
         {
@@ -334,7 +335,7 @@ private slots:
             QCOMPARE(view<TestPrintsView>()->copies, qint64(2));
             QWidget* row = child(screen(), "demoRow:shipping");
             click(child(row, "printButton"));
-            QTRY_COMPARE(view<TestPrintsView>()->rowState("shipping"), TestPrintsView::PrintRowState::sent());
+            TRY_COMPARE(view<TestPrintsView>()->rowState("shipping"), TestPrintsView::PrintRowState::sent());
             const auto zplRequest = mark.find("GET", "/__demos/shipping");
             QVERIFY(zplRequest);
             QCOMPARE(zplRequest->query, QByteArray("dpi=203"));
@@ -350,13 +351,13 @@ private slots:
         {
             Mark mark(sim);
             openSection(Tab::logs);
-            QTRY_VERIFY(!view<LogsView>()->entries().isEmpty());
+            TRY_VERIFY(!view<LogsView>()->entries().isEmpty());
             QVERIFY(mark.received("GET", "/__logs/zpl") && mark.received("GET", "/__logs/agent"));
         }
         {
             const QString line = QStringLiteral("calibrate %1: sent ~JC").arg(desk);
             QTest::keyClicks(child<QLineEdit>(screen(), "searchField"), QStringLiteral("Calibrate"));
-            QTRY_VERIFY(!view<LogsView>()->filteredEntries().isEmpty());
+            TRY_VERIFY(!view<LogsView>()->filteredEntries().isEmpty());
             QVERIFY(view<LogsView>()->filteredEntries().size() < view<LogsView>()->entries().size());
             Mark mark(sim);
             click(child(screen(), "copyButton"));
@@ -373,7 +374,7 @@ private slots:
         {
             Mark mark(sim);
             openSection(Tab::about);
-            QTRY_VERIFY(mark.received("GET", "/__info"));
+            TRY_VERIFY(mark.received("GET", "/__info"));
         }
     }
 };

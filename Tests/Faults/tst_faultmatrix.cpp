@@ -7,6 +7,7 @@
 #include "AddNetworkPrinterSheet.h"
 #include "AgentClient.h"
 #include "AgentSim.h"
+#include "ClosedPort.h"
 #include "DiagnosticsSheet.h"
 #include "DimsStore.h"
 #include "DomainsView.h"
@@ -17,6 +18,7 @@
 #include "StatusView.h"
 #include "TestPrintsView.h"
 #include "TestSupport.h"
+#include "Wait.h"
 #include "Widgets.h"
 #include "WindowFixture.h"
 
@@ -301,12 +303,6 @@ SimFault answer(int status, QByteArray body, QByteArray contentType = "text/plai
     return f;
 }
 
-QUrl closedPortBase() {
-    AgentSim probe;
-    probe.listen(0);
-    return probe.baseUrl(); // nothing listens there once `probe` is gone
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Target)
@@ -442,7 +438,7 @@ private slots:
 
         switch (fault) {
         case Fault::NotRunning:
-            AgentClient::setBaseForTesting(closedPortBase());
+            AgentClient::setBaseForTesting(TestSupport::closedPortBase());
             break;
         case Fault::NeverAnswered:
             AgentClient::setTimeoutsForTesting(300ms, 300ms, 300ms);
@@ -524,14 +520,14 @@ private slots:
         const bool showsLoading =
             target != Target::About && target != Target::Logs && target != Target::StatusAutostart;
         if (fault == Fault::Slow) {
-            QTRY_VERIFY2_WITH_TIMEOUT(
+            TRY_VERIFY2_WITH_TIMEOUT(
                 sim->heldCount() > 0 && ticksWhileWaiting > 0 && (busySeen || !showsLoading),
                 "the window did not turn, or showed no loading state, while it waited", 15000);
             sim->clearFaults();
             sim->releaseHeld();
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(AgentClient::shared().requestsInFlight() == 0 && !busy(target, w), 15000);
+        TRY_VERIFY_WITH_TIMEOUT(AgentClient::shared().requestsInFlight() == 0 && !busy(target, w), 15000);
         if (fault == Fault::NeverAnswered || fault == Fault::Slow) {
             QVERIFY2(ticksWhileWaiting > 0, "the event loop did not turn while the reply was awaited");
             if (showsLoading)

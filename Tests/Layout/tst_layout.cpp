@@ -15,6 +15,7 @@
 #include "PrinterSettingsSheet.h"
 #include "PrintersView.h"
 #include "VelmoraBrowserAgentUIApp.h"
+#include "Wait.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -172,7 +173,7 @@ class TestLayout : public QObject {
         if (!view)
             return nullptr;
         const int wanted = int(sim->printers.size());
-        if (!QTest::qWaitFor([&] {
+        if (!TestSupport::waitFor([&] {
                 return idle() && !view->loading() && view->printers().size() == wanted &&
                        sim->count(QStringLiteral("/__printers/*/status")) >= wanted;
             }))
@@ -222,7 +223,7 @@ class TestLayout : public QObject {
         if (!sheet)
             return nullptr;
         if (s == State::Loading)
-            return QTest::qWaitFor([&] { return sim->heldCount() > 0; }) ? sheet : nullptr;
+            return TestSupport::waitFor([&] { return sim->heldCount() > 0; }) ? sheet : nullptr;
         if (t == Target::AddPrinter)
             return driveAddSheet(sheet, s, results, c) ? sheet : nullptr;
         const auto loaded = [&] {
@@ -232,13 +233,13 @@ class TestLayout : public QObject {
                 return !d->isLoading();
             return !static_cast<PrinterSettingsSheet*>(sheet)->isLoading();
         };
-        if (!QTest::qWaitFor(loaded))
+        if (!TestSupport::waitFor(loaded))
             return nullptr;
         if (s == State::Saving || s == State::SaveFailed) {
             sim->setFault(ti.path, s == State::Saving ? held() : failure(c));
             click(sheet, "defaultButton");
             auto* settings = static_cast<PrinterSettingsSheet*>(sheet);
-            if (!QTest::qWaitFor([&] {
+            if (!TestSupport::waitFor([&] {
                     return s == State::Saving ? sim->heldCount() > 0
                                               : idle() && settings->saveError().has_value();
                 }))
@@ -253,7 +254,7 @@ class TestLayout : public QObject {
         sim->scanResults = HostileContent::scanResults(c, s == State::Rescanned ? 2 : results);
         const auto scan = [&] {
             click(sheet, "scanButton");
-            return QTest::qWaitFor([&] { return idle() && !add->isScanning(); });
+            return TestSupport::waitFor([&] { return idle() && !add->isScanning(); });
         };
         switch (s) {
         case State::Opened:
@@ -261,7 +262,7 @@ class TestLayout : public QObject {
         case State::Scanning:
             sim->setFault(scanPath, held());
             click(sheet, "scanButton");
-            return QTest::qWaitFor([&] { return sim->heldCount() > 0; });
+            return TestSupport::waitFor([&] { return sim->heldCount() > 0; });
         case State::Results:
             return scan();
         case State::Rescanned:
@@ -275,7 +276,7 @@ class TestLayout : public QObject {
             host->setText(HostileContent::make(c, QStringLiteral("printer-1.example.net")));
             sim->setFault(QStringLiteral("/__network-printers"), s == State::Saving ? held() : failure(c));
             click(sheet, "defaultButton");
-            return QTest::qWaitFor([&] {
+            return TestSupport::waitFor([&] {
                 return s == State::Saving ? sim->heldCount() > 0 : idle() && add->saveError().has_value();
             });
         }
@@ -297,10 +298,10 @@ class TestLayout : public QObject {
         QWidget* screen = app->contentView()->currentScreen();
         if (t == Target::Printers && s == State::Loaded)
             return loadedPrinters();
-        if (!QTest::qWaitFor([&] { return idle() && sim->count(ti.path) > 0; }))
+        if (!TestSupport::waitFor([&] { return idle() && sim->count(ti.path) > 0; }))
             return nullptr;
         settle();
-        return QTest::qWaitFor([&] { return idle(); }) ? screen : nullptr;
+        return TestSupport::waitFor([&] { return idle(); }) ? screen : nullptr;
     }
 
 private slots:
@@ -316,7 +317,7 @@ private slots:
         sim->dropHeld();
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
         sim.reset();
         LogsView::setRefreshDelayForTesting(0ms);
     }

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "TimelineView.h"
 #include "UnifiedRow.h"
+#include "Wait.h"
 #include "ZplBlock.h"
 
 #include <QAccessible>
@@ -98,6 +99,12 @@ QStringList paintedTexts(QWidget* widget) {
     return recorder.texts();
 }
 
+// The screen holds `rows` entries and its list has laid them out, which it does a turn of the event
+// loop after they arrive: until then it paints nothing.
+bool shown(LogsView* view, int rows) {
+    return view->model()->rowCount() == rows && !paintedTexts(view->timeline()->viewport()).isEmpty();
+}
+
 } // namespace
 
 class LogsRowsTest : public QObject {
@@ -171,7 +178,7 @@ void LogsRowsTest::rowsShowNoBidiControl() {
     sim->setEmptyState();
     sim->addHostileLogs();
     auto view = show({1000, 3000}); // every row in view, even expanded
-    QTRY_COMPARE(view->model()->rowCount(), 5);
+    TRY_VERIFY(shown(view.get(), 5));
     TimelineView* timeline = view->timeline();
     LogsModel* model = view->model();
     if (expanded) {
@@ -180,7 +187,7 @@ void LogsRowsTest::rowsShowNoBidiControl() {
                 QVERIFY(model->setData(model->index(row), true, LogsModel::ExpandedRole));
         timeline->setCurrentIndex(model->index(rowOf(view.get(), u"origin https://"_qs)));
     }
-    QTRY_VERIFY(!expanded || timeline->zplBlock(rowOf(view.get(), u"usb-\u202E14"_qs)));
+    TRY_VERIFY(!expanded || timeline->zplBlock(rowOf(view.get(), u"usb-\u202E14"_qs)));
 
     const QStringList painted = paintedTexts(timeline->viewport());
     for (const QString& text : painted)
@@ -210,7 +217,7 @@ void LogsRowsTest::toolTipsShowNoBidiControl() {
     sim->setEmptyState();
     sim->addHostileLogs();
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 5);
+    TRY_VERIFY(shown(view.get(), 5));
     TimelineView* timeline = view->timeline();
     const auto tipOver = [&](int row) {
         const QPoint pos = timeline->visualRect(view->model()->index(row)).center();
@@ -241,7 +248,7 @@ void LogsRowsTest::oneLineTextsStayOnOneLine() {
     packet.bytes = 7;
     sim->zplLog << packet;
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 1);
+    TRY_VERIFY(shown(view.get(), 1));
     const QStringList painted = paintedTexts(view->timeline()->viewport());
     for (const QString& shown :
          {u"06:00 07:00"_qs, u"WEB UI"_qs, u"usb-1 usb-2"_qs, u"https://a.example  https://b.example"_qs})
@@ -254,7 +261,7 @@ void LogsRowsTest::selectableMessageShowsWhatTheRowPaints() {
     sim->setEmptyState();
     sim->addHostileLogs();
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 5);
+    TRY_VERIFY(shown(view.get(), 5));
     TimelineView* timeline = view->timeline();
     const QStringList painted = paintedTexts(timeline->viewport());
     const qsizetype first = painted.indexOf(QRegularExpression(u"^\uFFFDm+$"_qs));
@@ -263,7 +270,7 @@ void LogsRowsTest::selectableMessageShowsWhatTheRowPaints() {
     QVERIFY2(lines.last().endsWith(u'…'), qPrintable(lines.last()));
 
     timeline->setCurrentIndex(view->model()->index(rowOf(view.get(), u"\u202Emmm"_qs)));
-    QTRY_VERIFY(timeline->messageOverlay() && timeline->messageOverlay()->isVisible());
+    TRY_VERIFY(timeline->messageOverlay() && timeline->messageOverlay()->isVisible());
     QCOMPARE(paintedTexts(timeline->messageOverlay()), lines);
 }
 
@@ -272,7 +279,7 @@ void LogsRowsTest::copyAndSaveKeepTheExactText() {
     sim->setEmptyState();
     sim->addHostileLogs();
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 5);
+    TRY_VERIFY(shown(view.get(), 5));
     QTest::mouseClick(view->findChild<QPushButton*>("copyButton"), Qt::LeftButton);
     QCOMPARE(pasteboard.size(), 1);
     QCOMPARE(pasteboard.first(), Timeline::exportText(view->entries()));
@@ -291,7 +298,7 @@ void LogsRowsTest::copyAndSaveKeepTheExactText() {
     const QString zpl = view->model()->entry(row).zplRecord().zpl;
     QVERIFY(zpl.contains(QChar(0x202E)));
     QVERIFY(view->model()->setData(view->model()->index(row), true, LogsModel::ExpandedRole));
-    QTRY_VERIFY(view->timeline()->zplBlock(row));
+    TRY_VERIFY(view->timeline()->zplBlock(row));
     QTest::mouseClick(view->timeline()->zplBlock(row)->copyButton(), Qt::LeftButton);
     QCOMPARE(pasteboard.last(), zpl);
 }
@@ -308,13 +315,13 @@ void LogsRowsTest::keyboardExpandsAndCopies_data() {
 void LogsRowsTest::keyboardExpandsAndCopies() {
     QFETCH(Qt::Key, key);
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_VERIFY(shown(view.get(), 12));
     QApplication::setActiveWindow(view.get());
     QVERIFY(QTest::qWaitForWindowActive(view.get()));
     TimelineView* timeline = view->timeline();
     LogsModel* model = view->model();
     timeline->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), timeline);
+    TRY_COMPARE(QApplication::focusWidget(), timeline);
 
     int packet = 0;
     while (!model->entry(packet).isZpl() || model->entry(packet).zplRecord().zpl.count(u'\n') < 2)
@@ -326,8 +333,8 @@ void LogsRowsTest::keyboardExpandsAndCopies() {
 
     QTest::keyClick(timeline, key);
     QVERIFY(model->isExpanded(packet));
-    QTRY_VERIFY(timeline->zplBlock(packet) && timeline->zplBlock(packet)->isVisible());
-    QTRY_VERIFY(timeline->visualRect(model->index(packet)).height() > collapsedHeight);
+    TRY_VERIFY(timeline->zplBlock(packet) && timeline->zplBlock(packet)->isVisible());
+    TRY_VERIFY(timeline->visualRect(model->index(packet)).height() > collapsedHeight);
     QCOMPARE(QApplication::focusWidget(), timeline);
     QTest::keyClick(timeline, key);
     QVERIFY(!model->isExpanded(packet));
@@ -350,7 +357,7 @@ void LogsRowsTest::tabWalksIntoExpandedPackets() {
     for (int i = 0; i < 30; ++i)
         sim->agentLog.append(QStringLiteral("2024/05/01 12:00:00.000000 filler line %1").arg(i));
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 42);
+    TRY_VERIFY(shown(view.get(), 42));
     QApplication::setActiveWindow(view.get());
     QVERIFY(QTest::qWaitForWindowActive(view.get()));
     TimelineView* timeline = view->timeline();
@@ -377,9 +384,9 @@ void LogsRowsTest::tabWalksIntoExpandedPackets() {
         timeline->setCurrentIndex(model->index(row));
         QTest::keyClick(timeline, Qt::Key_Space);
     }
-    QTRY_VERIFY(timeline->zplBlock(packets[0]) && timeline->zplBlock(packets[1]));
+    TRY_VERIFY(timeline->zplBlock(packets[0]) && timeline->zplBlock(packets[1]));
     timeline->setCurrentIndex(model->index(model->rowCount() - 1));
-    QTRY_VERIFY(!timeline->viewport()->rect().intersects(timeline->visualRect(model->index(packets[0]))));
+    TRY_VERIFY(!timeline->viewport()->rect().intersects(timeline->visualRect(model->index(packets[0]))));
 
     const QList<QWidget*> walk = {timeline->zplBlock(packets[0])->copyButton(),
                                   timeline->zplBlock(packets[0])->textArea(),
@@ -387,7 +394,7 @@ void LogsRowsTest::tabWalksIntoExpandedPackets() {
     for (QWidget* next : walk) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
-        QTRY_VERIFY(timeline->viewport()->rect().contains(next->mapTo(timeline->viewport(), QPoint(0, 0))));
+        TRY_VERIFY(timeline->viewport()->rect().contains(next->mapTo(timeline->viewport(), QPoint(0, 0))));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(pasteboard, QStringList{model->entry(packets[1]).zplRecord().zpl});
@@ -398,13 +405,13 @@ void LogsRowsTest::tabWalksIntoExpandedPackets() {
 void LogsRowsTest::controlsAndEntriesAreNamed() {
     sim->addHostileLogs();
     auto view = show({1000, 3000});
-    QTRY_COMPARE(view->model()->rowCount(), 17);
+    TRY_VERIFY(shown(view.get(), 17));
     TimelineView* timeline = view->timeline();
     LogsModel* model = view->model();
     const int packet = rowOf(view.get(), u"usb-\u202E14"_qs);
     QVERIFY(model->setData(model->index(packet), true, LogsModel::ExpandedRole));
     timeline->setCurrentIndex(model->index(rowOf(view.get(), u"origin https://"_qs)));
-    QTRY_VERIFY(timeline->zplBlock(packet) && timeline->messageOverlay());
+    TRY_VERIFY(timeline->zplBlock(packet) && timeline->messageOverlay());
 
     auto* refresh = view->findChild<QToolButton*>("refreshButton");
     const QList<QWidget*> controls = {view->findChild<QLineEdit*>("searchField"),

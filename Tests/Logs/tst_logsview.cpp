@@ -8,6 +8,7 @@
 #include "Seams.h"
 #include "TestSupport.h"
 #include "TimelineView.h"
+#include "Wait.h"
 #include "ZplBlock.h"
 
 #include <QAbstractItemModelTester>
@@ -153,7 +154,7 @@ std::unique_ptr<LogsView> LogsViewTest::show() {
 
 void LogsViewTest::firstLoadShowsTimelineNewestFirst() {
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     QCOMPARE(view->entries().size(), 12);
     QCOMPARE(label(view.get(), "countLabel"), QStringLiteral("Showing 12 of 12 entries"));
     QVERIFY(view->findChild<QWidget*>("sourceLegend")->isVisible());
@@ -196,8 +197,8 @@ void LogsViewTest::emptyLogs() {
     sim->setEmptyState();
     sim->zplLogPath.clear();
     auto view = show();
-    QTRY_COMPARE(sim->count("/__logs/agent"), 1);
-    QTRY_VERIFY(!view->zplPath().isEmpty() || view->findChild<QWidget*>("timeline")->isVisible());
+    // The first load has ended: a second one started before would race it for the legend.
+    TRY_VERIFY(sim->count("/__logs/agent") == 1 && view->loadsInProgress() == 0);
     QCOMPARE(label(view.get(), "countLabel"),
              QStringLiteral("No log entries yet — try the Test Prints tab or restart the agent."));
     QVERIFY(!view->findChild<QPushButton*>("copyButton")->isEnabled());
@@ -211,7 +212,7 @@ void LogsViewTest::emptyLogs() {
 
 void LogsViewTest::searchFiltersListCountAndCopy() {
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     auto* search = view->findChild<QLineEdit*>("searchField");
     QTest::keyClicks(search, QStringLiteral("  HEAD OPEN "));
     QCOMPARE(view->model()->rowCount(), 2); // the packet's error and the agent's line
@@ -236,7 +237,7 @@ void LogsViewTest::searchFiltersListCountAndCopy() {
 
 void LogsViewTest::copyAndSaveOldestFirst() {
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     QTest::mouseClick(view->findChild<QPushButton*>("copyButton"), Qt::LeftButton);
     QCOMPARE(pasteboard.size(), 1);
     QCOMPARE(pasteboard.first(), Timeline::exportText(view->entries()));
@@ -262,7 +263,7 @@ void LogsViewTest::copyAndSaveOldestFirst() {
 
 void LogsViewTest::saveFailureAndCancel() {
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     QTemporaryDir dir;
     savePath = dir.filePath(QStringLiteral("missing/folder/merged.log"));
     view->saveFullLogPanel();
@@ -293,7 +294,7 @@ void LogsViewTest::saveProposesDocumentsElseHome() {
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("XDG_CONFIG_HOME"); // no user-dirs file of the developer's names another folder
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     view->saveFullLogPanel();
     qputenv("HOME", oldHome);
     if (!oldConfig.isNull())
@@ -312,7 +313,7 @@ void LogsViewTest::failedLoadHidesTimelineUntilNextSuccess_data() {
 void LogsViewTest::failedLoadHidesTimelineUntilNextSuccess() {
     QFETCH(QString, path);
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     const QList<UnifiedLogEntry> before = view->entries();
     sim->setFault(path, SimFault{.status = 503, .body = "agent busy"});
     sim->agentLog.append(QStringLiteral("2030/01/01 00:00:00.000000 not seen"));
@@ -335,15 +336,15 @@ void LogsViewTest::failedLoadHidesTimelineUntilNextSuccess() {
 
 void LogsViewTest::loopRepeatsAndRefreshLoadsAtOnce() {
     auto view = show();
-    QTRY_COMPARE(sim->count("/__logs/zpl"), 1);
+    TRY_COMPARE(sim->count("/__logs/zpl"), 1);
     // The refresh button loads at once, while the loop waits its hour.
     QTest::mouseClick(view->findChild<QToolButton*>("refreshButton"), Qt::LeftButton);
-    QTRY_COMPARE(sim->count("/__logs/zpl"), 2);
-    QTRY_COMPARE(sim->count("/__logs/agent"), 2); // the pair may arrive in either order
+    TRY_COMPARE(sim->count("/__logs/zpl"), 2);
+    TRY_COMPARE(sim->count("/__logs/agent"), 2); // the pair may arrive in either order
 
     LogsView::setRefreshDelayForTesting(20ms);
     auto looping = show();
-    QTRY_VERIFY(sim->count("/__logs/zpl") >= 6);
+    TRY_VERIFY(sim->count("/__logs/zpl") >= 6);
     // Loads never overlap within the loop: each request pair ends before the next begins.
     QVERIFY(sim->count("/__logs/agent") >= 5);
 }
@@ -359,8 +360,8 @@ void LogsViewTest::destroyedWhileLoadHeldStopsLoop() {
     LogsView::setRefreshDelayForTesting(10ms);
     sim->setFault(held, SimFault{.kind = SimFault::Kind::Hold});
     auto view = show();
-    QTRY_COMPARE(sim->heldCount(), 1);
-    QTRY_COMPARE(sim->count("/__logs/agent"), 1);
+    TRY_COMPARE(sim->heldCount(), 1);
+    TRY_COMPARE(sim->count("/__logs/agent"), 1);
     view.reset();
     sim->releaseHeld();
     sim->clearFaults();
@@ -390,10 +391,10 @@ void LogsViewTest::unwantedRequestsAreHungUp() {
     QStringList seen;
     connect(sim.get(), &AgentSim::hungUp, this, [&](const SimRequest& r) { seen << r.decodedPath; });
     auto view = show();
-    QTRY_COMPARE(sim->heldCount(), leave ? 2 : 1);
+    TRY_COMPARE(sim->heldCount(), leave ? 2 : 1);
     if (leave)
         view.reset();
-    QTRY_COMPARE(seen.size(), hungUp.size());
+    TRY_COMPARE(seen.size(), hungUp.size());
     seen.sort();
     hungUp.sort();
     QCOMPARE(seen, hungUp);
@@ -420,7 +421,7 @@ void LogsViewTest::reloadRebuildsOnlyChangedReplies() {
     for (int i = 0; i < 40; ++i)
         sim->agentLog.append(QStringLiteral("2024/05/01 12:00:00.000000 filler line %1").arg(i));
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 52);
+    TRY_COMPARE(view->model()->rowCount(), 52);
     LogsModel* model = view->model();
     TimelineView* timeline = view->timeline();
     int packet = 0;
@@ -446,7 +447,7 @@ void LogsViewTest::reloadRebuildsOnlyChangedReplies() {
         sim->zplLogPath = QStringLiteral("/elsewhere/zpl.log");
     }
     QSignalSpy resets(model, &QAbstractItemModel::modelAboutToBeReset);
-    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > loadTime); // a rebuilt timeline gets a later one
+    TRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > loadTime); // a rebuilt timeline gets a later one
     TestSupport::run(view->load());
     QVERIFY(!view->loadError());
     QVERIFY(timeline->isVisible());
@@ -472,8 +473,8 @@ void LogsViewTest::logRequestsAsTheTypedOperationsSendThem() {
     const SimRequest typedZpl = sim->requests("/__logs/zpl").last();
     const SimRequest typedAgent = sim->requests("/__logs/agent").last();
     auto view = show();
-    QTRY_COMPARE(sim->count("/__logs/agent"), 2);
-    QTRY_COMPARE(sim->count("/__logs/zpl"), 2);
+    TRY_COMPARE(sim->count("/__logs/agent"), 2);
+    TRY_COMPARE(sim->count("/__logs/zpl"), 2);
     AgentClient::setTokenForTesting(std::nullopt);
     for (const auto& [typed, screen] : {std::pair(typedZpl, sim->requests("/__logs/zpl").last()),
                                         std::pair(typedAgent, sim->requests("/__logs/agent").last())}) {
@@ -506,7 +507,7 @@ void LogsViewTest::logsLongerThanAskedKeepTheNewest() {
     const bool agent = log == "agent";
     sim->setFault(agent ? "/__logs/agent" : "/__logs/zpl", reply(agent ? agentReply(sent) : zplReply(sent)));
     auto view = show();
-    QTRY_VERIFY(!view->entries().isEmpty());
+    TRY_VERIFY(!view->entries().isEmpty());
     const int kept = agent ? 1000 : 500;
     QCOMPARE(view->entries().size(), kept + (agent ? sim->zplLog.size() : sim->agentLog.size()));
     QStringList shown;
@@ -539,14 +540,14 @@ void LogsViewTest::logsLongerThanAskedFailAsTheClientWould() {
     QVERIFY(typed);
     QVERIFY(typed->localizedDescription().contains(QStringLiteral("[%1]").arg(bad)));
     auto view = show();
-    QTRY_VERIFY(view->loadError());
+    TRY_VERIFY(view->loadError());
     QCOMPARE(*view->loadError(), typed->localizedDescription());
     QVERIFY(view->entries().isEmpty());
 }
 
 void LogsViewTest::expandedPacketKeptAcrossReload() {
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     TimelineView* timeline = view->timeline();
     LogsModel* model = view->model();
     auto rowOfUid = [&](const QString& uid) {
@@ -562,7 +563,7 @@ void LogsViewTest::expandedPacketKeptAcrossReload() {
     const int collapsedHeight = timeline->visualRect(model->index(row)).height();
     QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, timeline->chevronRect(row).center());
     QVERIFY(model->index(row).data(LogsModel::ExpandedRole).toBool());
-    QTRY_VERIFY(timeline->visualRect(model->index(row)).height() > collapsedHeight + 80);
+    TRY_VERIFY(timeline->visualRect(model->index(row)).height() > collapsedHeight + 80);
     QPointer<ZplBlock> block = timeline->zplBlock(row);
     QVERIFY(block && block->isVisible());
     QCOMPARE(block->textArea()->toPlainText(), sim->zplLog[3].zpl);
@@ -594,7 +595,7 @@ void LogsViewTest::expandedPacketKeptAcrossReload() {
 
 void LogsViewTest::selectedAgentRowOffersSelectableMessage() {
     auto view = show();
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     TimelineView* timeline = view->timeline();
     int row = 0;
     while (view->model()->entry(row).isZpl() ||
@@ -612,13 +613,13 @@ void LogsViewTest::selectedAgentRowOffersSelectableMessage() {
     sim->agentLog.append(QStringLiteral("2031/01/01 00:00:00.000000 newest"));
     TestSupport::run(view->load());
     QCOMPARE(timeline->currentIndex().row(), row + 1);
-    QTRY_VERIFY(timeline->messageOverlay() && timeline->messageOverlay()->text() == message);
+    TRY_VERIFY(timeline->messageOverlay() && timeline->messageOverlay()->text() == message);
 }
 
 void LogsViewTest::modelContract() {
     auto view = show();
     QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QTRY_COMPARE(view->model()->rowCount(), 12);
+    TRY_COMPARE(view->model()->rowCount(), 12);
     int zplRow = 0;
     while (!view->model()->entry(zplRow).isZpl())
         ++zplRow;

@@ -16,6 +16,7 @@
 #include "TestPrintsView.h"
 #include "TimelineView.h"
 #include "UnifiedRow.h"
+#include "Wait.h"
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
@@ -188,7 +189,7 @@ class TestMarkup : public QObject {
     WindowFixture f;
     AgentSim* sim = nullptr;
 
-    void settle() { QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000); }
+    void settle() { TRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000); }
 
     SimPrinter printer(const QString& uid, const QString& kind) {
         SimPrinter p;
@@ -212,10 +213,10 @@ class TestMarkup : public QObject {
             sim->setFault(QStringLiteral("/__printers/usb-1/calibrate"),
                           failure(QStringLiteral("calibration")));
             f.show(std::make_unique<PrintersView>(f.store.get()));
-            QTRY_VERIFY(!static_cast<PrintersView*>(f.screen.get())->loading());
+            TRY_VERIFY(!static_cast<PrintersView*>(f.screen.get())->loading());
             QWidget* row = printerRow(f.screen.get(), QStringLiteral("usb-1"));
             QTest::mouseClick(child<QAbstractButton>(row, QStringLiteral("calibrateButton")), Qt::LeftButton);
-            QTRY_VERIFY(child(row, QStringLiteral("calibrateFlash"))->isVisible());
+            TRY_VERIFY(child(row, QStringLiteral("calibrateFlash"))->isVisible());
             *out = {a.name,
                     *a.manufacturer,
                     a.summary,
@@ -232,12 +233,12 @@ class TestMarkup : public QObject {
             sim->setFault(QStringLiteral("/__demos/*"), failure(QStringLiteral("print")));
             f.show(std::make_unique<TestPrintsView>(f.store.get()));
             auto* view = static_cast<TestPrintsView*>(f.screen.get());
-            QTRY_VERIFY(!view->loading && !view->demos.isEmpty());
+            TRY_VERIFY(!view->loading && !view->demos.isEmpty());
             QTest::mouseClick(child<QAbstractButton>(child(f.screen.get(), QStringLiteral("demoRow:d1")),
                                                      QStringLiteral("printButton")),
                               Qt::LeftButton);
-            QTRY_COMPARE(view->rowState(QStringLiteral("d1")).kind,
-                         TestPrintsView::PrintRowState::Kind::failed);
+            TRY_COMPARE(view->rowState(QStringLiteral("d1")).kind,
+                        TestPrintsView::PrintRowState::Kind::failed);
             const SimDemo& d = sim->demos.first();
             *out = {sim->printers.first().name, d.title, d.description, d.labelSize,
                     httpError(QStringLiteral("print"))};
@@ -259,7 +260,7 @@ class TestMarkup : public QObject {
             sim->zplLog = {z};
             f.show(std::make_unique<LogsView>());
             auto* view = static_cast<LogsView*>(f.screen.get());
-            QTRY_COMPARE(view->entries().size(), 2);
+            TRY_COMPARE(view->entries().size(), 2);
             // The packet expanded shows its ZPL; the agent row selected shows its message as a label
             // (which the rows then leave unpainted: they are painted before).
             LogsModel* model = view->model();
@@ -278,7 +279,7 @@ class TestMarkup : public QObject {
             // The source sits in a narrow column and is cut short, but literally.
             QVERIFY(painted.join(QLatin1Char('\n')).contains(QStringLiteral("<B>BOLD</B> SRC <IMG SRC=X>")));
             view->timeline()->setCurrentIndex(model->index(agentRow));
-            QTRY_VERIFY(view->timeline()->messageOverlay());
+            TRY_VERIFY(view->timeline()->messageOverlay());
             QVERIFY(!paintedRows(view->timeline())
                          .join(QLatin1Char('\n'))
                          .contains(marked(QStringLiteral("agent line"))));
@@ -288,7 +289,7 @@ class TestMarkup : public QObject {
         case Scene::LogsError:
             sim->setFault(QStringLiteral("/__logs/zpl"), failure(QStringLiteral("logs")));
             f.show(std::make_unique<LogsView>());
-            QTRY_VERIFY(static_cast<LogsView*>(f.screen.get())->loadError());
+            TRY_VERIFY(static_cast<LogsView*>(f.screen.get())->loadError());
             *out = {httpError(QStringLiteral("logs"))};
             return;
         case Scene::Status:
@@ -305,7 +306,7 @@ class TestMarkup : public QObject {
                 return;
             }
             f.show(std::make_unique<StatusView>());
-            QTRY_VERIFY(static_cast<StatusView*>(f.screen.get())->info());
+            TRY_VERIFY(static_cast<StatusView*>(f.screen.get())->info());
             QTest::mouseClick(child<QAbstractButton>(f.screen.get(), QStringLiteral("disclosureToggle")),
                               Qt::LeftButton);
             *out = {marked(QStringLiteral("hostname")), marked(QStringLiteral("machineId")),
@@ -323,7 +324,7 @@ class TestMarkup : public QObject {
                              QStringLiteral("https://b.example"));
             QTest::mouseClick(child<QAbstractButton>(f.screen.get(), QStringLiteral("addButton")),
                               Qt::LeftButton);
-            QTRY_VERIFY(child(f.screen.get(), QStringLiteral("addError"))->isVisible());
+            TRY_VERIFY(child(f.screen.get(), QStringLiteral("addError"))->isVisible());
             *out = {marked(QStringLiteral("origin")), httpError(QStringLiteral("approve"))};
             return;
         }
@@ -337,7 +338,7 @@ class TestMarkup : public QObject {
                               failure(QStringLiteral("diagnostics")));
             auto* s = new DiagnosticsSheet(dtoOf(p), f.window.get());
             f.open(s);
-            QTRY_VERIFY(!s->isLoading());
+            TRY_VERIFY(!s->isLoading());
             if (scene == Scene::DiagnosticsError) {
                 *out = {p.name, httpError(QStringLiteral("diagnostics"))};
                 return;
@@ -352,7 +353,7 @@ class TestMarkup : public QObject {
             auto* s = new AddNetworkPrinterSheet([](std::optional<NetworkPrinterDTO>) {}, f.window.get());
             f.open(s);
             QTest::mouseClick(child<QAbstractButton>(s, QStringLiteral("scanButton")), Qt::LeftButton);
-            QTRY_COMPARE(s->scanResults().size(), 1);
+            TRY_COMPARE(s->scanResults().size(), 1);
             const SimScanResult& r = sim->scanResults.first();
             *out = {r.name, r.host, *r.firmware, r.source.toUpper()};
             return;

@@ -7,6 +7,7 @@
 #include "AgentSim.h"
 #include "DimsStore.h"
 #include "Records.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ struct SheetFixture {
     }
 
     // Waits until every reply has reached the task that waited for it.
-    static void settle() { QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0); }
+    static void settle() { TRY_COMPARE(AgentClient::shared().requestsInFlight(), 0); }
 
     SimPrinter& printer() { return *sim->printer(uid()); }
 

@@ -3,6 +3,7 @@
 #include "LazyList.h"
 #include "ScanResultRow.h"
 #include "SheetFixture.h"
+#include "Wait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -103,7 +104,7 @@ private slots:
         QPointer<AddNetworkPrinterSheet> sheet = open();
         type(sheet, "hostField", QStringLiteral("10.0.0.5"));
         QTest::keyClick(sheet, Qt::Key_Return);
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
         QCOMPARE(completions.size(), 1);
         QVERIFY(!completions[0]);
     }
@@ -128,8 +129,8 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Return);
         QCOMPARE(sheet->isSaving(), enabled);
         if (enabled)
-            QTRY_VERIFY(!sheet);
-        QTRY_COMPARE(f.posts(addPath), enabled ? 1 : 0);
+            TRY_VERIFY(!sheet);
+        TRY_COMPARE(f.posts(addPath), enabled ? 1 : 0);
     }
 
     void failedAddKeepsWhatWasTyped() {
@@ -138,13 +139,13 @@ private slots:
         type(sheet, "hostField", QStringLiteral("10.1.1.1"));
         f.hold(addPath);
         QTest::mouseClick(addButton(sheet), Qt::LeftButton);
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QVERIFY(addButton(sheet)->isBusy());
         QVERIFY(!addButton(sheet)->isEnabled());
         shoot(sheet, QStringLiteral("add-saving"));
         f.fail(addPath, 422, "host unreachable");
         f.sim->releaseHeld();
-        QTRY_VERIFY(!sheet->isSaving());
+        TRY_VERIFY(!sheet->isSaving());
         QCOMPARE(child<QLabel>(sheet, "saveError")->text(), QStringLiteral("HTTP 422: host unreachable"));
         QVERIFY(child<QLabel>(sheet, "saveError")->isVisible());
         QCOMPARE(field(sheet, "nameField")->text(), QStringLiteral("Dock"));
@@ -166,7 +167,7 @@ private slots:
         QPointer<AddNetworkPrinterSheet> sheet = open();
         QTest::keyClicks(child<QLineEdit>(sheet, "extraSubnetField"), typed);
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isScanning());
+        TRY_VERIFY(!sheet->isScanning());
         const QList<SimRequest> scans = f.sim->requests(scanPath);
         QCOMPARE(scans.size(), 1);
         const QUrlQuery query(QString::fromUtf8(scans[0].query));
@@ -188,18 +189,18 @@ private slots:
         QVERIFY(!child<QWidget>(sheet, "noResults")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "scanResults")->isVisible());
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QVERIFY(!child<QPushButton>(sheet, "scanButton")->isEnabled());
         QVERIFY(child<QWidget>(sheet, "scanBusy")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "noResults")->isVisible()); // nothing while the first scan runs
         shoot(sheet, QStringLiteral("add-scanning"));
         f.sim->releaseHeld();
-        QTRY_VERIFY(!sheet->isScanning());
+        TRY_VERIFY(!sheet->isScanning());
         QVERIFY(child<QPushButton>(sheet, "scanButton")->isEnabled());
         QVERIFY(child<QWidget>(sheet, "scanResults")->isVisible());
         QVERIFY(child<QWidget>(sheet, "scanResults")->height() <= 160);
 
-        QTRY_COMPARE(rows(sheet).size(), 2);
+        TRY_COMPARE(rows(sheet).size(), 2);
         const QList<ScanResultRow*> found = rows(sheet);
         QCOMPARE(child<QLabel>(found[0], "resultTitle")->text(), QStringLiteral("Dock printer"));
         QCOMPARE(child<QLabel>(found[0], "resultCaption")->text(),
@@ -236,19 +237,19 @@ private slots:
     void emptyAndFailedScans() {
         QPointer<AddNetworkPrinterSheet> sheet = open();
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isScanning());
+        TRY_VERIFY(!sheet->isScanning());
         QVERIFY(child<QWidget>(sheet, "noResults")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "scanError")->isVisible());
 
         f.sim->scanResults = {{QStringLiteral("A"), QStringLiteral("10.0.0.5"), 9100, QStringLiteral("M"),
                                std::nullopt, QStringLiteral("mdns")}};
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isScanning());
-        QTRY_COMPARE(rows(sheet).size(), 1);
+        TRY_VERIFY(!sheet->isScanning());
+        TRY_COMPARE(rows(sheet).size(), 1);
 
         f.fail(scanPath, 500, "scan failed: <no interfaces>");
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isScanning());
+        TRY_VERIFY(!sheet->isScanning());
         auto* error = child<QLabel>(sheet, "scanError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("HTTP 500: scan failed: <no interfaces>"));
@@ -270,8 +271,8 @@ private slots:
         };
         QPointer<AddNetworkPrinterSheet> sheet = open();
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isScanning());
-        QTRY_COMPARE(rows(sheet).size(), 2);
+        TRY_VERIFY(!sheet->isScanning());
+        TRY_COMPARE(rows(sheet).size(), 2);
         QApplication::setActiveWindow(sheet);
         QVERIFY(QTest::qWaitForWindowActive(sheet));
         const QList<ScanResultRow*> found = rows(sheet);
@@ -301,10 +302,10 @@ private slots:
         };
         QPointer<AddNetworkPrinterSheet> sheet = open();
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isScanning());
-        QTRY_COMPARE(rows(sheet).size(), 2);
+        TRY_VERIFY(!sheet->isScanning());
+        TRY_COMPARE(rows(sheet).size(), 2);
         const QList<ScanResultRow*> found = rows(sheet);
-        QTRY_VERIFY(found[0]->isVisible());
+        TRY_VERIFY(found[0]->isVisible());
         QCOMPARE(sheet->width(), 520);
         for (ScanResultRow* row : found) {
             QWidget* pill = child<QWidget>(row, "resultSource");
@@ -318,7 +319,7 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, found[0]->rect().center(),
                         found[0]->mapToGlobal(found[0]->rect().center()));
         QCoreApplication::sendEvent(found[0], &help);
-        QTRY_COMPARE(QToolTip::text(), title->text());
+        TRY_COMPARE(QToolTip::text(), title->text());
         // The applied name is the agent's, as sent.
         QTest::mouseClick(found[0], Qt::LeftButton, {}, found[0]->rect().center());
         QCOMPARE(field(sheet, "nameField")->text(), longName);
@@ -333,7 +334,7 @@ private slots:
             {QStringLiteral("A"), QStringLiteral("h"), 65535, QString(), std::nullopt, QString()},
             {QStringLiteral("B"), QStringLiteral("h"), 1, QString(), std::nullopt, QString()}};
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
-        QTRY_COMPARE(rows(sheet).size(), 2);
+        TRY_COMPARE(rows(sheet).size(), 2);
         rows(sheet)[0]->click();
         port->incrementButton()->click();
         QCOMPARE(sheet->port(), 65535);
@@ -350,7 +351,7 @@ private slots:
         QPointer<AddNetworkPrinterSheet> sheet = open();
         type(sheet, "hostField", QStringLiteral("10.0.0.5"));
         QTest::keyClick(field(sheet, "hostField"), Qt::Key_Escape);
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
         QCOMPARE(f.posts(addPath), 0);
         QVERIFY(completions.isEmpty());
     }
@@ -362,12 +363,12 @@ private slots:
         type(sheet, "hostField", QStringLiteral("10.0.0.8"));
         QTest::mouseClick(child<QPushButton>(sheet, "scanButton"), Qt::LeftButton);
         QTest::mouseClick(addButton(sheet), Qt::LeftButton); // adding while the scan runs
-        QTRY_COMPARE(f.sim->heldCount(), 2);
+        TRY_COMPARE(f.sim->heldCount(), 2);
         child<QPushButton>(sheet, "cancelButton")->click();
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
         f.sim->releaseHeld();
         // The add still runs to its end and tells the presenter.
-        QTRY_COMPARE(completions.size(), 1);
+        TRY_COMPARE(completions.size(), 1);
         QVERIFY(completions[0]);
         QCOMPARE(completions[0]->host, QStringLiteral("10.0.0.8"));
         f.settle();

@@ -1,5 +1,6 @@
 #include "DiagnosticsSheet.h"
 #include "SheetFixture.h"
+#include "Wait.h"
 
 #include "GlassPanel.h"
 #include "Pictures.h"
@@ -74,7 +75,7 @@ private slots:
         QPointer<DiagnosticsSheet> sheet = open();
         auto* copy = child<QPushButton>(sheet, "copyButton");
         QVERIFY(copy);
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QCOMPARE(child<QLabel>(sheet, "sheetTitle")->text(), QStringLiteral("Diagnostics"));
         QCOMPARE(child<QLabel>(sheet, "sheetPrinterName")->text(), SheetFixture::printerName());
         QVERIFY(child<QWidget>(sheet, "loadingRow")->isVisible());
@@ -83,7 +84,7 @@ private slots:
         shoot(sheet, QStringLiteral("diagnostics-loading"));
 
         f.sim->releaseHeld();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         QVERIFY(!child<QWidget>(sheet, "loadingRow")->isVisible());
         QVERIFY(!child<QLabel>(sheet, "loadError")->isVisible());
         auto* view = child<QPlainTextEdit>(sheet, "reportText");
@@ -134,7 +135,7 @@ private slots:
         f.printer().diagnostics = report;
         QPointer<DiagnosticsSheet> sheet = open();
         QVERIFY(QTest::qWaitForWindowActive(sheet));
-        QTRY_VERIFY_WITH_TIMEOUT(showsWhole(sheet, report), 20000);
+        TRY_VERIFY_WITH_TIMEOUT(showsWhole(sheet, report), 20000);
         auto* view = child<ReportView>(sheet, "reportText");
         // No line of the view is longer than a piece (and the few marks kept with its last character):
         // what the view lays out at once stays small, however long the report's line.
@@ -153,10 +154,10 @@ private slots:
 
         // Escape while the report is still going into the view.
         QPointer<DiagnosticsSheet> closing = open();
-        QTRY_VERIFY(!closing->isLoading());
+        TRY_VERIFY(!closing->isLoading());
         QVERIFY(child<ReportView>(closing, "reportText")->isFilling() || report.size() < 1024 * 1024);
         QTest::keyClick(closing, Qt::Key_Escape);
-        QTRY_VERIFY(!closing);
+        TRY_VERIFY(!closing);
     }
 
     // The report has no caret: a click leaves it as it was drawn. It stays selectable with the mouse and
@@ -165,7 +166,7 @@ private slots:
         f.printer().diagnostics = QStringLiteral("Printer: ready\nHead: 203 dpi\n");
         QPointer<DiagnosticsSheet> sheet = open();
         QVERIFY(QTest::qWaitForWindowActive(sheet));
-        QTRY_VERIFY(showsWhole(sheet, f.printer().diagnostics));
+        TRY_VERIFY(showsWhole(sheet, f.printer().diagnostics));
         auto* view = child<ReportView>(sheet, "reportText");
         auto* panel = child<QWidget>(sheet, "reportPanel");
         child<QPushButton>(sheet, "copyButton")->setFocus();
@@ -193,7 +194,7 @@ private slots:
     void failureReplacesTheReport() {
         f.fail(QStringLiteral("/__printers/*/diagnostics"), 503, "printer busy <b>now</b>");
         QPointer<DiagnosticsSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         auto* error = child<QLabel>(sheet, "loadError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("HTTP 503: printer busy <b>now</b>"));
@@ -206,20 +207,20 @@ private slots:
     void escapeCloses() {
         QPointer<DiagnosticsSheet> sheet = open();
         QSignalSpy closed(sheet.data(), &Tk::SheetFrame::closed);
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         QTest::keyClick(sheet, Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
     }
 
     // Closing the sheet hangs up on the agent at once rather than leaving the report to come for nobody.
     void closedWhileTheReportIsHeldBack() {
         f.hold(QStringLiteral("/__printers/*/diagnostics"));
         QPointer<DiagnosticsSheet> sheet = open();
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QSignalSpy hungUp(f.sim.get(), &AgentSim::hungUp);
         child<QPushButton>(sheet, "cancelButton")->click();
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
         QVERIFY(hungUp.count() == 1 || hungUp.wait(100));
         f.sim->releaseHeld();
         f.settle();

@@ -1,6 +1,7 @@
 #include "NumberText.h"
 #include "OffsetSheet.h"
 #include "SheetFixture.h"
+#include "Wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -80,7 +81,7 @@ private slots:
         f.printer().yDots = 300; // outside the steppers' range: kept and sent back as read
         f.hold(path);
         QPointer<OffsetSheet> sheet = open();
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QCOMPARE(child<QLabel>(sheet, "sheetTitle")->text(), QStringLiteral("Print offset"));
         QVERIFY(child<QWidget>(sheet, "loadingRow")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "editing")->isVisible());
@@ -89,7 +90,7 @@ private slots:
         shoot(sheet, QStringLiteral("offset-loading"));
 
         f.sim->releaseHeld();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         QVERIFY(child<QWidget>(sheet, "editing")->isVisible());
         QVERIFY(!child<QLabel>(sheet, "loadError")->isVisible());
         QCOMPARE(caption(sheet, "xStepper"), QStringLiteral("8 dots right (about 1.0 mm)"));
@@ -108,7 +109,7 @@ private slots:
         f.printer().xDots = 199;
         f.printer().yDots = -200;
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         auto* x = child<Tk::CaptionStepper>(sheet, "xStepper");
         auto* y = child<Tk::CaptionStepper>(sheet, "yStepper");
         x->incrementButton()->click();
@@ -126,7 +127,7 @@ private slots:
         f.printer().xDots = 16;
         f.printer().yDots = -24;
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         QTest::mouseClick(child<QPushButton>(sheet, "resetButton"), Qt::LeftButton);
         QCOMPARE(sheet->xDots(), 0);
         QCOMPARE(sheet->yDots(), 0);
@@ -138,9 +139,9 @@ private slots:
 
     void successfulSaveClosesOnlyOnceTheStoreHoldsTheNewOffset() {
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         f.store->fetch(SheetFixture::uid()); // the rows' cached 0,0
-        QTRY_VERIFY(f.store->offsetByUID().contains(SheetFixture::uid()));
+        TRY_VERIFY(f.store->offsetByUID().contains(SheetFixture::uid()));
         child<Tk::CaptionStepper>(sheet, "xStepper")->incrementButton()->click();
         child<Tk::CaptionStepper>(sheet, "yStepper")->decrementButton()->click();
 
@@ -151,7 +152,7 @@ private slots:
             savedShownAtClose = sheet->findChild<QWidget*>(QStringLiteral("savedLabel"))->isVisible();
         });
         QTest::mouseClick(saveButton(sheet), Qt::LeftButton);
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
         QVERIFY(cachedAtClose);
         QCOMPARE(cachedAtClose->xDots, 1);
         QCOMPARE(cachedAtClose->yDots, -1);
@@ -178,23 +179,23 @@ private slots:
         QFETCH(bool, closeMeanwhile);
         const QString uid = SheetFixture::uid();
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         f.hold(path); // the store's read
         f.store->fetch(uid);
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
 
         child<Tk::CaptionStepper>(sheet, "xStepper")->incrementButton()->click();
         std::optional<OffsetResponse> cachedAtClose;
         connect(sheet.data(), &Tk::SheetFrame::closed, this,
                 [&] { cachedAtClose = f.store->offsetByUID().value(uid); });
         QTest::mouseClick(saveButton(sheet), Qt::LeftButton);
-        QTRY_VERIFY(!sheet || sheet->isSaved());
+        TRY_VERIFY(!sheet || sheet->isSaved());
         QVERIFY2(sheet, "the sheet closed before the store's read had ended");
         QVERIFY(sheet->isSaving());
         QVERIFY(saveButton(sheet)->isBusy());
         if (closeMeanwhile) {
             QTest::keyClick(sheet, Qt::Key_Escape);
-            QTRY_VERIFY(!sheet);
+            TRY_VERIFY(!sheet);
         }
 
         f.fail(path, status, body, 1, "application/json"); // what the held read gets
@@ -203,8 +204,8 @@ private slots:
         QVERIFY(ended.wait());
         // The refresh started its own read from inside that end, before anything else could run.
         QVERIFY(f.store->isInFlight(uid));
-        QTRY_VERIFY(!sheet);
-        QTRY_VERIFY(f.store->offsetByUID().contains(uid));
+        TRY_VERIFY(!sheet);
+        TRY_VERIFY(f.store->offsetByUID().contains(uid));
         QCOMPARE(f.store->offsetByUID().value(uid).xDots, 1);
         if (!closeMeanwhile) {
             QVERIFY(cachedAtClose);
@@ -214,11 +215,11 @@ private slots:
 
     void saveAnsweredWithOtherValuesShowsThemWhileTheStoreReads() {
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         f.hold(path); // the store's re-read
         f.fail(path, 200, R"({"x_dots": 7, "y_dots": -9})", 1, "application/json");
         QTest::mouseClick(saveButton(sheet), Qt::LeftButton);
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QCOMPARE(sheet->xDots(), 7);
         QCOMPARE(caption(sheet, "yStepper"), QStringLiteral("9 dots up (about 1.1 mm)"));
         QVERIFY(child<QWidget>(sheet, "savedLabel")->isVisible());
@@ -226,16 +227,16 @@ private slots:
         QVERIFY(saveButton(sheet)->isBusy());
         shoot(sheet, QStringLiteral("offset-saved"));
         f.sim->releaseHeld();
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
     }
 
     void failedSaveKeepsTheEditedValues() {
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         child<Tk::CaptionStepper>(sheet, "xStepper")->incrementButton()->click();
         f.fail(path, 500, "could not write the offset");
         QTest::mouseClick(saveButton(sheet), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isSaving());
+        TRY_VERIFY(!sheet->isSaving());
         QCOMPARE(child<QLabel>(sheet, "saveError")->text(),
                  QStringLiteral("HTTP 500: could not write the offset"));
         QVERIFY(child<QLabel>(sheet, "saveError")->isVisible());
@@ -251,7 +252,7 @@ private slots:
         f.printer().xDots = 40;
         f.sim->setFault(path, SimFault{SimFault::Kind::Garbage});
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         auto* error = child<QLabel>(sheet, "loadError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), *sheet->loadError());
@@ -265,44 +266,44 @@ private slots:
         QCOMPARE(f.printer().xDots, 40);
         shoot(sheet, QStringLiteral("offset-read-failed"));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
     }
 
     void returnSavesAndEscapeCancels() {
         QPointer<OffsetSheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         QSignalSpy closed(sheet.data(), &Tk::SheetFrame::closed);
         QTest::keyClick(sheet, Qt::Key_Return);
         QVERIFY(closed.wait());
         QCOMPARE(f.posts(path), 1);
 
         QPointer<OffsetSheet> second = open();
-        QTRY_VERIFY(!second->isLoading());
+        TRY_VERIFY(!second->isLoading());
         child<Tk::CaptionStepper>(second, "xStepper")->incrementButton()->click();
         QTest::keyClick(second, Qt::Key_Escape);
-        QTRY_VERIFY(!second);
+        TRY_VERIFY(!second);
         QCOMPARE(f.posts(path), 1);
     }
 
     void closedDuringTheReadOrTheSave() {
         f.hold(path);
         QPointer<OffsetSheet> reading = open();
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         reading->reject();
-        QTRY_VERIFY(!reading);
+        TRY_VERIFY(!reading);
         f.sim->releaseHeld();
         f.settle();
 
         QPointer<OffsetSheet> saving = open();
-        QTRY_VERIFY(!saving->isLoading());
+        TRY_VERIFY(!saving->isLoading());
         child<Tk::CaptionStepper>(saving, "yStepper")->incrementButton()->click();
         f.hold(path);
         saving->findChild<Tk::BusyButton*>(QStringLiteral("defaultButton"))->click();
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QTest::keyClick(saving, Qt::Key_Escape);
-        QTRY_VERIFY(!saving);
+        TRY_VERIFY(!saving);
         f.sim->releaseHeld();
-        QTRY_VERIFY(f.store->offsetByUID().contains(SheetFixture::uid()));
+        TRY_VERIFY(f.store->offsetByUID().contains(SheetFixture::uid()));
         QCOMPARE(f.store->offsetByUID().value(SheetFixture::uid()).yDots, 1);
     }
 };

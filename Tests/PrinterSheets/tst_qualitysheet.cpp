@@ -1,5 +1,6 @@
 #include "QualitySheet.h"
 #include "SheetFixture.h"
+#include "Wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,7 +36,7 @@ private slots:
         f.hold(path);
 
         QPointer<QualitySheet> sheet = open();
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QCOMPARE(child<QLabel>(sheet, "sheetTitle")->text(), QStringLiteral("Print quality"));
         QVERIFY(child<QWidget>(sheet, "loadingRow")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "editing")->isVisible());
@@ -43,7 +44,7 @@ private slots:
         shoot(sheet, QStringLiteral("quality-loading"));
 
         f.sim->releaseHeld();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         QVERIFY(child<QWidget>(sheet, "editing")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "loadErrorLabel")->isVisible());
         QCOMPARE(sheet->speed(), shownSpeed);
@@ -61,10 +62,10 @@ private slots:
 
     void failedReadKeepsTheStartingValues() {
         f.store->fetchQuality(SheetFixture::uid()); // 6/20 cached before
-        QTRY_VERIFY(f.store->qualityByUID().contains(SheetFixture::uid()));
+        TRY_VERIFY(f.store->qualityByUID().contains(SheetFixture::uid()));
         f.fail(path, 500, "quality unavailable");
         QPointer<QualitySheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         auto* warning = child<QWidget>(sheet, "loadErrorLabel");
         QVERIFY(warning->isVisible());
         QVERIFY(!warning->toolTip().isEmpty());
@@ -82,7 +83,7 @@ private slots:
 
     void presetThenSaveSendsExactlyThePair() {
         QPointer<QualitySheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         auto* barcodes = child<QPushButton>(sheet, "preset_Barcodes");
         QCOMPARE(barcodes->toolTip(), QStringLiteral("Sets speed to 4 inches per second, darkness to 20"));
         QCOMPARE(child<QPushButton>(sheet, "preset_Speed")->toolTip(),
@@ -105,7 +106,7 @@ private slots:
         f.printer().speed = 14;
         f.printer().darkness = 0;
         QPointer<QualitySheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         auto* speed = child<Tk::CaptionStepper>(sheet, "speedStepper");
         auto* darkness = child<Tk::CaptionStepper>(sheet, "darknessStepper");
         QVERIFY(!speed->incrementButton()->isEnabled());
@@ -119,11 +120,11 @@ private slots:
 
     void saveAnsweredWithOtherValuesShowsThem() {
         QPointer<QualitySheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         f.hold(path); // the store's re-read after the save
         f.fail(path, 200, R"({"speed": 3, "darkness": 27})", 1, "application/json");
         QTest::mouseClick(saveButton(sheet), Qt::LeftButton);
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         QCOMPARE(sheet->speed(), 3);
         QCOMPARE(sheet->darkness(), 27);
         QCOMPARE(caption(sheet, "darknessStepper"), QStringLiteral("27 (0 = lightest, 30 = darkest)"));
@@ -133,16 +134,16 @@ private slots:
         QVERIFY(!f.store->qualityByUID().contains(SheetFixture::uid()));
         shoot(sheet, QStringLiteral("quality-saved"));
         f.sim->releaseHeld();
-        QTRY_VERIFY(!sheet);
+        TRY_VERIFY(!sheet);
     }
 
     void failedSaveKeepsTheSheetOpen() {
         QPointer<QualitySheet> sheet = open();
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         child<QPushButton>(sheet, "preset_Quality")->click();
         f.fail(path, 409, "printer is printing");
         QTest::mouseClick(saveButton(sheet), Qt::LeftButton);
-        QTRY_VERIFY(!sheet->isSaving());
+        TRY_VERIFY(!sheet->isSaving());
         auto* error = child<QLabel>(sheet, "saveError");
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("HTTP 409: printer is printing"));
@@ -157,7 +158,7 @@ private slots:
     void returnSavesAndEscapeCancels() {
         QPointer<QualitySheet> sheet = open();
         QTest::keyClick(sheet, Qt::Key_Return); // still reading: Save is disabled
-        QTRY_VERIFY(!sheet->isLoading());
+        TRY_VERIFY(!sheet->isLoading());
         QCOMPARE(f.posts(path), 0);
         QSignalSpy closed(sheet.data(), &Tk::SheetFrame::closed);
         QTest::keyClick(sheet, Qt::Key_Return);
@@ -165,9 +166,9 @@ private slots:
         QCOMPARE(f.posts(path), 1);
 
         QPointer<QualitySheet> second = open();
-        QTRY_VERIFY(!second->isLoading());
+        TRY_VERIFY(!second->isLoading());
         QTest::keyClick(second, Qt::Key_Escape);
-        QTRY_VERIFY(!second);
+        TRY_VERIFY(!second);
         QCOMPARE(f.posts(path), 1);
     }
 
@@ -175,24 +176,24 @@ private slots:
         // Closed while reading: the late reply reaches no sheet.
         f.hold(path);
         QPointer<QualitySheet> reading = open();
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         reading->reject();
-        QTRY_VERIFY(!reading);
+        TRY_VERIFY(!reading);
         f.sim->releaseHeld();
         f.settle();
 
         // Closed while saving: the save still ends with the store's re-read.
         QPointer<QualitySheet> saving = open();
-        QTRY_VERIFY(!saving->isLoading());
+        TRY_VERIFY(!saving->isLoading());
         f.store->removeQuality(SheetFixture::uid());
         child<QPushButton>(saving, "preset_Speed")->click();
         f.hold(path);
         saving->findChild<Tk::BusyButton*>(QStringLiteral("defaultButton"))->click();
-        QTRY_COMPARE(f.sim->heldCount(), 1);
+        TRY_COMPARE(f.sim->heldCount(), 1);
         child<QPushButton>(saving, "cancelButton")->click();
-        QTRY_VERIFY(!saving);
+        TRY_VERIFY(!saving);
         f.sim->releaseHeld();
-        QTRY_VERIFY(f.store->qualityByUID().contains(SheetFixture::uid()));
+        TRY_VERIFY(f.store->qualityByUID().contains(SheetFixture::uid()));
         QCOMPARE(f.store->qualityByUID().value(SheetFixture::uid()).speed, 14);
         QCOMPARE(f.store->qualityByUID().value(SheetFixture::uid()).darkness, 15);
     }

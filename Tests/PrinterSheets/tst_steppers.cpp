@@ -7,6 +7,7 @@
 #include "QualitySheet.h"
 #include "SheetFixture.h"
 #include "TestPrintsControlBar.h"
+#include "Wait.h"
 
 #include <QPushButton>
 
@@ -50,11 +51,11 @@ private slots:
         QTest::addColumn<QList<int>>("values");
         const Open offset = [](SheetFixture& fixture) -> QWidget* {
             auto* sheet = fixture.openSettingsSheet<OffsetSheet>();
-            return QTest::qWaitFor([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
+            return TestSupport::waitFor([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
         };
         const Open quality = [](SheetFixture& fixture) -> QWidget* {
             auto* sheet = fixture.openSettingsSheet<QualitySheet>();
-            return QTest::qWaitFor([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
+            return TestSupport::waitFor([&] { return !sheet->isLoading(); }) ? sheet : nullptr;
         };
         const Open addPrinter = [](SheetFixture& fixture) -> QWidget* {
             auto* sheet =
@@ -86,7 +87,7 @@ private slots:
         QVERIFY(shown);
         auto* s = shown->findChild<Tk::CaptionStepper*>(stepper);
         QVERIFY(s);
-        QTRY_VERIFY(s->isVisible() && s->decrementButton()->width() > 0);
+        TRY_VERIFY(s->isVisible() && s->decrementButton()->width() > 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QList<QRect> places = buttonPlaces(s);
         for (int value : values) {
@@ -123,7 +124,7 @@ private slots:
         auto* a = sheet->findChild<Tk::CaptionStepper*>(first);
         auto* b = sheet->findChild<Tk::CaptionStepper*>(second);
         QVERIFY(a && b);
-        QTRY_VERIFY(a->isVisible() && b->isVisible());
+        TRY_VERIFY(a->isVisible() && b->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(buttonPlaces(a).first().x(), buttonPlaces(b).first().x());
         QCOMPARE(buttonPlaces(a).last().x(), buttonPlaces(b).last().x());
@@ -136,7 +137,7 @@ private slots:
         f.printer().xDots = 123456;
         QPointer<OffsetSheet> sheet = f.openSettingsSheet<OffsetSheet>();
         auto* x = child<Tk::CaptionStepper>(sheet, "xStepper");
-        QTRY_VERIFY(!sheet->isLoading() && x->isVisible());
+        TRY_VERIFY(!sheet->isLoading() && x->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCOMPARE(x->captionLabel()->text(), QStringLiteral("123456 dots right (about 15432.0 mm)"));
         QVERIFY(x->captionLabel()->isElided());

@@ -9,6 +9,7 @@
 #include "PrinterRows.h"
 #include "PrintersView.h"
 #include "TestSupport.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QAbstractButton>
@@ -62,7 +63,7 @@ inline std::unique_ptr<PrintersView> openScreen(DimsStore* store) {
     auto view = std::make_unique<PrintersView>(store);
     view->resize(900, 900);
     view->show();
-    if (!QTest::qWaitFor([&] { return !view->loading(); }, 10000))
+    if (!TestSupport::waitFor([&] { return !view->loading(); }, 10000))
         qWarning("the first load did not finish");
     return view;
 }

@@ -1,6 +1,7 @@
 // Calibration, removal of network printers and the sheets of the Printers screen.
 
 #include "PrintersFixture.h"
+#include "Wait.h"
 
 #include "AddNetworkPrinterSheet.h"
 #include "AgentText.h"
@@ -55,7 +56,7 @@ private slots:
         sim().setFault("/__printers/*/calibrate", {.kind = SimFault::Kind::Hold});
         sim().clearRequests();
         QTest::mouseClick(calibrateButton(*view, "a"), Qt::LeftButton);
-        QTRY_COMPARE(sim().heldCount(), 1);
+        TRY_COMPARE(sim().heldCount(), 1);
         for (const char* uid : {"a", "b", "c"})
             QVERIFY2(!calibrateButton(*view, uid)->isEnabled(), uid);
         QVERIFY(shown(row(*view, "a"), "calibrateLabel"));
@@ -64,7 +65,7 @@ private slots:
         QCOMPARE(calibrateButton(*view, "b")->text(), QStringLiteral("Calibrate"));
 
         sim().releaseHeld();
-        QTRY_VERIFY(shown(row(*view, "a"), "calibrateFlash"));
+        TRY_VERIFY(shown(row(*view, "a"), "calibrateFlash"));
         QCOMPARE(text(row(*view, "a"), "calibrateFlash"),
                  QStringLiteral("Calibrating — the printer will feed a few labels"));
         QCOMPARE(child<QLabel>(row(*view, "a"), "calibrateFlash")->palette().color(QPalette::WindowText),
@@ -74,8 +75,8 @@ private slots:
         QCOMPARE(calibrateButton(*view, "a")->text(), QStringLiteral("Calibrate"));
         QVERIFY(!store->qualityByUID().contains("a"));
 
-        QTRY_VERIFY(!shown(row(*view, "a"), "calibrateFlash"));
-        QTRY_VERIFY(store->qualityByUID().contains("a"));
+        TRY_VERIFY(!shown(row(*view, "a"), "calibrateFlash"));
+        TRY_VERIFY(store->qualityByUID().contains("a"));
         // Geometry and offset are read in parallel; quality only after both.
         const QStringList paths = pathsFor(sim(), "a");
         QCOMPARE(paths.size(), 4);
@@ -92,13 +93,13 @@ private slots:
         auto view = openScreen(store.get());
         sim().clearRequests();
         QTest::mouseClick(calibrateButton(*view, "c"), Qt::LeftButton);
-        QTRY_VERIFY(shown(row(*view, "c"), "calibrateFlash"));
+        TRY_VERIFY(shown(row(*view, "c"), "calibrateFlash"));
         QCOMPARE(text(row(*view, "c"), "calibrateFlash"),
                  QStringLiteral("HTTP 500: calibration failed: no media detected"));
         QCOMPARE(child<QLabel>(row(*view, "c"), "calibrateFlash")->palette().color(QPalette::WindowText),
                  Tk::color(Tk::Color::Red));
         QVERIFY(calibrateButton(*view, "a")->isEnabled());
-        QTRY_VERIFY(!shown(row(*view, "c"), "calibrateFlash"));
+        TRY_VERIFY(!shown(row(*view, "c"), "calibrateFlash"));
         QCOMPARE(pathsFor(sim(), "c"), QStringList{"calibrate"});
     }
 
@@ -107,17 +108,17 @@ private slots:
         PrintersView::setCalibrationDelaysForTesting(1000ms, 5000ms);
         auto view = openScreen(store.get());
         QTest::mouseClick(calibrateButton(*view, "a"), Qt::LeftButton);
-        QTRY_VERIFY(shown(row(*view, "a"), "calibrateFlash"));
+        TRY_VERIFY(shown(row(*view, "a"), "calibrateFlash"));
         QElapsedTimer sinceA;
         sinceA.start();
         // B starts halfway through A's message, so A's clearing comes well before B's.
-        QTRY_VERIFY_WITH_TIMEOUT(sinceA.elapsed() > 500, 2000);
+        TRY_VERIFY_WITH_TIMEOUT(sinceA.elapsed() > 500, 2000);
         QTest::mouseClick(calibrateButton(*view, "b"), Qt::LeftButton);
-        QTRY_VERIFY(shown(row(*view, "b"), "calibrateFlash"));
+        TRY_VERIFY(shown(row(*view, "b"), "calibrateFlash"));
         QVERIFY(!shown(row(*view, "a"), "calibrateFlash"));
-        QTRY_VERIFY_WITH_TIMEOUT(sinceA.elapsed() > 1200, 3000);
+        TRY_VERIFY_WITH_TIMEOUT(sinceA.elapsed() > 1200, 3000);
         QVERIFY(shown(row(*view, "b"), "calibrateFlash"));
-        QTRY_VERIFY(!view->calibrateFlash());
+        TRY_VERIFY(!view->calibrateFlash());
     }
 
     // The re-read belongs to the printer, not to the screen: it lands in the cache after the screen is
@@ -134,13 +135,13 @@ private slots:
             sim().setFault("/__printers/*/calibrate", {.kind = SimFault::Kind::Hold});
         QTest::mouseClick(calibrateButton(*view, "a"), Qt::LeftButton);
         if (duringRequest)
-            QTRY_COMPARE(sim().heldCount(), 1);
+            TRY_COMPARE(sim().heldCount(), 1);
         else
-            QTRY_VERIFY(view->calibrateFlash());
+            TRY_VERIFY(view->calibrateFlash());
         view.reset();
         sim().releaseHeld();
         sim().printer("a")->dpi = 300;
-        QTRY_VERIFY(store->qualityByUID().contains("a"));
+        TRY_VERIFY(store->qualityByUID().contains("a"));
         QCOMPARE(store->byUID().value("a").dpi, 300);
     }
 
@@ -161,7 +162,7 @@ private slots:
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Remove"));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QVERIFY(!view->pendingRemove());
-        QTRY_VERIFY(!child(view.get(), "confirmDialog"));
+        TRY_VERIFY(!child(view.get(), "confirmDialog"));
         QCOMPARE(sim().count("/__network-printers*"), 0);
     }
 
@@ -189,7 +190,7 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>(row(*view, "net:1"), "removeButton"), Qt::LeftButton);
         QTest::mouseClick(child<Tk::ConfirmationDialog>(view.get(), "confirmDialog")->confirmButton(),
                           Qt::LeftButton);
-        QTRY_COMPARE(alerts.size(), 2);
+        TRY_COMPARE(alerts.size(), 2);
         QCOMPARE(alerts.first(), QStringLiteral("Couldn't remove printer"));
         QCOMPARE(alerts.last(), alertText);
         QVERIFY(!alerts.last().contains(QChar(0x202E)));
@@ -211,10 +212,10 @@ private slots:
         QTest::mouseClick(child<QAbstractButton>(row(*view, "net:1"), "removeButton"), Qt::LeftButton);
         QTest::mouseClick(child<Tk::ConfirmationDialog>(view.get(), "confirmDialog")->confirmButton(),
                           Qt::LeftButton);
-        QTRY_COMPARE(sim().heldCount(), 1);
+        TRY_COMPARE(sim().heldCount(), 1);
         view.reset();
         sim().dropHeld();
-        QTRY_COMPARE(alerts, QStringList{QStringLiteral("Couldn't remove printer")});
+        TRY_COMPARE(alerts, QStringList{QStringLiteral("Couldn't remove printer")});
     }
 
     void removalReloads() {
@@ -225,7 +226,7 @@ private slots:
                           Qt::LeftButton);
         QTest::mouseClick(child<Tk::ConfirmationDialog>(view.get(), "confirmDialog")->confirmButton(),
                           Qt::LeftButton);
-        QTRY_VERIFY(!row(*view, "net:192.0.2.9:9100"));
+        TRY_VERIFY(!row(*view, "net:192.0.2.9:9100"));
         QVERIFY(!shown(view.get(), "loadErrorBox"));
         QCOMPARE(sim().count("/__network-printers/*"), 1);
     }

@@ -2,6 +2,7 @@
 // and how statuses land; plus its pure helpers and the transport panels.
 
 #include "PrintersFixture.h"
+#include "Wait.h"
 
 #include "Seams.h"
 #include "Symbols.h"
@@ -36,7 +37,7 @@ private slots:
         sim().setFault("/available", {.kind = SimFault::Kind::Hold});
         PrintersView view(store.get());
         view.show();
-        QTRY_COMPARE(sim().heldCount(), 1);
+        TRY_COMPARE(sim().heldCount(), 1);
         QVERIFY(view.loading());
         QVERIFY(shown(&view, "enumeratingIndicator"));
         QCOMPARE(text(&view, "enumeratingLabel"), QStringLiteral("Enumerating printers…"));
@@ -45,7 +46,7 @@ private slots:
         QVERIFY(!shown(&view, "loadErrorBox"));
 
         sim().releaseHeld();
-        QTRY_VERIFY(!view.loading());
+        TRY_VERIFY(!view.loading());
         QVERIFY(!shown(&view, "enumeratingIndicator"));
         QVERIFY(shown(&view, "printerListSection"));
         QCOMPARE(text(&view, "connectedPrintersHeading"), QStringLiteral("Connected printers"));
@@ -57,12 +58,12 @@ private slots:
         // A reload with printers listed keeps the list on screen and disables Refresh.
         sim().setFault("/available", {.kind = SimFault::Kind::Hold});
         QTest::mouseClick(refreshButton(view), Qt::LeftButton);
-        QTRY_COMPARE(sim().heldCount(), 1);
+        TRY_COMPARE(sim().heldCount(), 1);
         QVERIFY(!refreshButton(view)->isEnabled());
         QVERIFY(shown(&view, "printerListSection"));
         QVERIFY(!shown(&view, "enumeratingIndicator"));
         sim().releaseHeld();
-        QTRY_VERIFY(refreshButton(view)->isEnabled());
+        TRY_VERIFY(refreshButton(view)->isEnabled());
     }
 
     void agentDownShowsFailureNotEmpty() {
@@ -97,14 +98,14 @@ private slots:
         PrintersView view(store.get());
         view.resize(900, 900);
         view.show();
-        QTRY_VERIFY(shown(row(view, "b"), "statusLine"));
+        TRY_VERIFY(shown(row(view, "b"), "statusLine"));
         QCOMPARE(text(row(view, "b"), "statusSummary"), QStringLiteral("Ready"));
         QVERIFY(shown(row(view, "a"), "checkingStatus"));
         QVERIFY(!shown(row(view, "a"), "statusLine"));
         QVERIFY(view.loading());
 
         sim().releaseHeld();
-        QTRY_VERIFY(!view.loading());
+        TRY_VERIFY(!view.loading());
         QCOMPARE(text(row(view, "a"), "statusSummary"), QStringLiteral("Head open"));
         QCOMPARE(child(row(view, "a"), "statusIcon")->property("symbol").toString(),
                  QStringLiteral("xmark.octagon.fill"));
@@ -134,13 +135,13 @@ private slots:
         sim().setFault("/available", {.kind = SimFault::Kind::Hold, .remaining = 1});
         PrintersView view(store.get());
         view.show();
-        QTRY_COMPARE(sim().heldCount(), 1);
+        TRY_COMPARE(sim().heldCount(), 1);
         TestSupport::run(view.load());
         QVERIFY(view.loading());
         QVERIFY(!refreshButton(view)->isEnabled());
         QVERIFY(shown(row(view, "a"), "statusLine"));
         sim().releaseHeld();
-        QTRY_VERIFY(!view.loading());
+        TRY_VERIFY(!view.loading());
         QVERIFY(refreshButton(view)->isEnabled());
     }
 
@@ -157,15 +158,15 @@ private slots:
         sim().setFault(held, {.kind = SimFault::Kind::Hold});
         auto view = std::make_unique<PrintersView>(store.get());
         view->show();
-        QTRY_VERIFY(sim().heldCount() >= 1);
+        TRY_VERIFY(sim().heldCount() >= 1);
         view.reset();
         sim().releaseHeld();
-        QTRY_COMPARE(sim().heldCount(), 0);
+        TRY_COMPARE(sim().heldCount(), 0);
         // A round trip after the released replies lets them all be handled first.
         sim().clearFaults();
         TestSupport::run(store->fetchAll({"a", "b"}));
         TestSupport::run(AgentClient::shared().printerStatus("a"));
-        QTRY_VERIFY(store->offsetByUID().contains("a") && store->offsetByUID().contains("b"));
+        TRY_VERIFY(store->offsetByUID().contains("a") && store->offsetByUID().contains("b"));
     }
 
     void agentTextShowsLiterally() {

@@ -2,6 +2,7 @@
 // redrawing in place, one printer at a time.
 
 #include "PrintersFixture.h"
+#include "Wait.h"
 
 #include "AgentText.h"
 #include "LazyList.h"
@@ -220,7 +221,7 @@ private slots:
         QVERIFY(r);
         QCOMPARE(text(r, label), shownText(value));
         auto* list = child<Tk::LazyList>(view.get(), "printerList");
-        QTRY_COMPARE(r->width(), list->viewport()->width() - 24);
+        TRY_COMPARE(r->width(), list->viewport()->width() - 24);
         QVERIFY(r->minimumSizeHint().width() <= r->width());
         auto* l = child<QLabel>(r, label);
         QVERIFY(l->mapTo(r, QPoint(l->width(), 0)).x() <= r->width());
@@ -245,7 +246,7 @@ private slots:
         auto view = openScreen(store.get());
         view->resize(width, 900);
         QTest::mouseClick(child<QPushButton>(row(*view, "p1"), "calibrateButton"), Qt::LeftButton);
-        QTRY_VERIFY(shown(row(*view, "p1"), "calibrateFlash"));
+        TRY_VERIFY(shown(row(*view, "p1"), "calibrateFlash"));
         QWidget* r = row(*view, "p1");
         auto* flash = child<Tk::WrapLabel>(r, "calibrateFlash");
         QVERIFY(flash->text().startsWith(QStringLiteral("HTTP 500: EEEE")));
@@ -258,7 +259,7 @@ private slots:
                    flash->height() == flash->heightForWidth(flash->width()) &&
                    flash->height() >= 2 * flash->fontMetrics().height();
         };
-        QTRY_VERIFY(settled());
+        TRY_VERIFY(settled());
         QVERIFY(flash->isClamped());
         QVERIFY(flash->height() >= 2 * flash->fontMetrics().height());
         const QRect place(flash->mapTo(r, QPoint(0, 0)), flash->size());
@@ -339,10 +340,10 @@ private slots:
         QCOMPARE(text(r, "dimsLabel"), QStringLiteral("Reading printer info…"));
         QVERIFY(!shown(r, "offsetLabel"));
         QVERIFY(shown(r, "qualityLabel"));
-        QTRY_COMPARE(sim().heldCount(), 1);
+        TRY_COMPARE(sim().heldCount(), 1);
         sim().releaseHeld();
-        QTRY_VERIFY(text(r, "dimsLabel").startsWith("300 dpi"));
-        QTRY_VERIFY(shown(r, "offsetLabel"));
+        TRY_VERIFY(text(r, "dimsLabel").startsWith("300 dpi"));
+        TRY_VERIFY(shown(r, "offsetLabel"));
         QCOMPARE(text(r, "offsetLabel"),
                  QStringLiteral("Print shifted: 8 dots right (0.03″ / 0.7 mm) · centred"));
         QCOMPARE(sim().count("/__printers/a/quality"), 0);

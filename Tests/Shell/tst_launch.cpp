@@ -2,6 +2,7 @@
 // of several sizes and scales, and a start with a deep link.
 
 #include "AgentSim.h"
+#include "Wait.h"
 
 #include <QImage>
 #include <QProcess>
@@ -67,7 +68,7 @@ private slots:
         QProcess program;
         launch(program, shots.path(), screen, scale);
         const QString shot = shots.filePath(QStringLiteral("status.png"));
-        QTRY_VERIFY_WITH_TIMEOUT(!QImage(shot).isNull(), 20000);
+        TRY_VERIFY_WITH_TIMEOUT(!QImage(shot).isNull(), 20000);
         QCOMPARE(QImage(shot).size(), expected);
         stop(program);
     }
@@ -79,7 +80,7 @@ private slots:
         QTemporaryDir shots;
         QProcess program;
         launch(program, shots.path(), QSize(1920, 1080), 1.0, {QStringLiteral("velm-browser://printers")});
-        QTRY_VERIFY_WITH_TIMEOUT(!QImage(shots.filePath(QStringLiteral("printers.png"))).isNull(), 20000);
+        TRY_VERIFY_WITH_TIMEOUT(!QImage(shots.filePath(QStringLiteral("printers.png"))).isNull(), 20000);
         QVERIFY(sim.count(QStringLiteral("/available")) >= 1);
         QCOMPARE(sim.count(QStringLiteral("/__info")), 0);
         QCOMPARE(sim.count(QStringLiteral("/__autostart")), 0);

@@ -5,6 +5,7 @@
 #include "StatusView.h"
 #include "TestAgentBase.h"
 #include "VelmoraBrowserAgentUIApp.h"
+#include "Wait.h"
 
 #include <QFileOpenEvent>
 #include <QListWidget>
@@ -262,10 +263,10 @@ private slots:
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(VELM_TEST_PROGRAM), {QStringLiteral("velm-browser://tests")});
         QVERIFY(second.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+        TRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE(app.selection(), Tab(Tab::testPrints));
+        TRY_COMPARE(app.selection(), Tab(Tab::testPrints));
     }
 
     // Garbage on the channel is neither a crash nor a section change.
@@ -280,13 +281,13 @@ private slots:
         empty.connectToServer(channel.serverName());
         QVERIFY(empty.waitForConnected());
         empty.write("\n");
-        QTRY_COMPARE(activated.count(), 1);
+        TRY_COMPARE(activated.count(), 1);
         QLocalSocket raw;
         raw.connectToServer(channel.serverName());
         QVERIFY(raw.waitForConnected());
         raw.write(QByteArray(200 * 1024, 'x'));
         raw.flush();
-        QTRY_COMPARE(raw.state(), QLocalSocket::UnconnectedState);
+        TRY_COMPARE(raw.state(), QLocalSocket::UnconnectedState);
         QVERIFY(received.isEmpty());
     }
 };

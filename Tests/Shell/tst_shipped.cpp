@@ -4,6 +4,7 @@
 // its stand-in is the only thing on 127.0.0.1:9100 and no agent or suite running beside it is reached.
 
 #include "AgentSim.h"
+#include "Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +124,7 @@ private slots:
             return agent.count(QStringLiteral("/__info")) >= 1 &&
                    agent.count(QStringLiteral("/__autostart")) >= 1;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(statusAsked() || window.state() == QProcess::NotRunning, 20000);
+        TRY_VERIFY_WITH_TIMEOUT(statusAsked() || window.state() == QProcess::NotRunning, 20000);
         QVERIFY2(statusAsked(), "the program ended before it asked the agent anything");
 
         // A later launch of the same user, whatever its instance variable says, hands its link over to
@@ -132,15 +133,15 @@ private slots:
         second.setProcessEnvironment(environment(QStringLiteral("second")));
         second.start(QStringLiteral(VELM_SHIPPED_PROGRAM), {QStringLiteral("velm-browser://printers")});
         QVERIFY(second.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+        TRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(agent.count(QStringLiteral("/available")) >= 1, 15000);
+        TRY_VERIFY_WITH_TIMEOUT(agent.count(QStringLiteral("/available")) >= 1, 15000);
 
         QCOMPARE(elsewhere.requests().size(), 0);
         QCOMPARE(window.state(), QProcess::Running); // it did not end after its first frame
         QVERIFY(QDir(shots.path()).isEmpty());
         window.terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(window.state(), QProcess::NotRunning, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(window.state(), QProcess::NotRunning, 10000);
     }
 };
 

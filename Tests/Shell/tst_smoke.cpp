@@ -3,6 +3,7 @@
 
 #include "AgentSim.h"
 #include "Tab.h"
+#include "Wait.h"
 
 #include <QImage>
 #include <QProcess>
@@ -35,8 +36,8 @@ private slots:
         window.start(QStringLiteral(VELM_TEST_PROGRAM), {});
         QVERIFY(window.waitForStarted());
         const QString statusShot = shots.filePath(QStringLiteral("status.png"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(statusShot), 20000);
-        QTRY_VERIFY(sim.count(QStringLiteral("/__info")) >= 1);
+        TRY_VERIFY_WITH_TIMEOUT(QFile::exists(statusShot), 20000);
+        TRY_VERIFY(sim.count(QStringLiteral("/__info")) >= 1);
         QFile::remove(statusShot);
 
         const QList<std::pair<QString, Tab>> links = {
@@ -48,16 +49,16 @@ private slots:
             second.setProcessEnvironment(environment(sim, shots.path()));
             second.start(QStringLiteral(VELM_TEST_PROGRAM), {QStringLiteral("velm-browser://") + host});
             QVERIFY(second.waitForStarted());
-            QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+            TRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
             QCOMPARE(second.exitCode(), 0);
             const QString shot = shots.filePath(tab.rawValue() + QStringLiteral(".png"));
-            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(shot), qPrintable(shot), 20000);
-            QTRY_VERIFY(!QImage(shot).isNull());
+            TRY_VERIFY2_WITH_TIMEOUT(QFile::exists(shot), qPrintable(shot), 20000);
+            TRY_VERIFY(!QImage(shot).isNull());
             QVERIFY(QImage(shot).width() >= 720);
             QCOMPARE(window.state(), QProcess::Running);
         }
         window.terminate();
-        QTRY_COMPARE_WITH_TIMEOUT(window.state(), QProcess::NotRunning, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(window.state(), QProcess::NotRunning, 10000);
     }
 };
 

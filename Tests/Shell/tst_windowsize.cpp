@@ -8,6 +8,7 @@
 #include "LogsView.h"
 #include "PrintersView.h"
 #include "VelmoraBrowserAgentUIApp.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QListWidget>
@@ -26,7 +27,7 @@ class TestWindowSize : public QObject {
 
     // Every reply read and laid out.
     static bool loaded() {
-        const bool idle = QTest::qWaitFor([] {
+        const bool idle = TestSupport::waitFor([] {
             return AgentClient::shared().requestsInFlight() == 0 &&
                    QThreadPool::globalInstance()->activeThreadCount() == 0;
         });

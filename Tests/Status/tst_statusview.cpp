@@ -1,7 +1,9 @@
 #include "AgentClient.h"
 #include "AgentSim.h"
 #include "AgentText.h"
+#include "ClosedPort.h"
 #include "StatusView.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QJsonDocument>
@@ -16,13 +18,6 @@
 #include <memory>
 
 namespace {
-
-// A port where nothing listens: the agent is down.
-QUrl closedPortBase() {
-    AgentSim probe;
-    probe.listen(0);
-    return probe.baseUrl();
-}
 
 SimFault hold() {
     SimFault f;
@@ -74,7 +69,7 @@ class TestStatusView : public QObject {
         view->show();
     }
     // Waits until both of the screen's requests have landed.
-    void settle() { QTRY_COMPARE(AgentClient::shared().requestsInFlight(), 0); }
+    void settle() { TRY_COMPARE(AgentClient::shared().requestsInFlight(), 0); }
     QWidget* viewport() const {
         return view->findChild<QScrollArea*>(QStringLiteral("statusScroll"))->viewport();
     }
@@ -110,10 +105,10 @@ private slots:
         QVERIFY(widget("connectingRow")->isVisible());
         QVERIFY(!widget("moreDetails")->isVisible());
         QCOMPARE(text("versionValue"), QStringLiteral("—"));
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         sim->releaseHeld();
 
-        QTRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
+        TRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
         QCOMPARE(iconSymbol(), QStringLiteral("checkmark.circle.fill"));
         QCOMPARE(text("versionValue"), QStringLiteral("1.4.2"));
         QCOMPARE(text("httpListenerValue"), QStringLiteral("http://127.0.0.1:9100"));
@@ -122,14 +117,14 @@ private slots:
         QVERIFY(!view->moreDetails());
         QVERIFY(!widget("connectingRow")->isVisible());
         QVERIFY(!widget("errorBox")->isVisible());
-        QTRY_VERIFY(toggle()->isChecked());
+        TRY_VERIFY(toggle()->isChecked());
         QVERIFY(toggle()->isEnabled());
     }
 
     void agentDown() {
-        AgentClient::setBaseForTesting(closedPortBase());
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         open();
-        QTRY_COMPARE(text("connectionText"), QStringLiteral("Unreachable"));
+        TRY_COMPARE(text("connectionText"), QStringLiteral("Unreachable"));
         settle();
         QCOMPARE(iconSymbol(), QStringLiteral("xmark.octagon.fill"));
         QCOMPARE(text("versionValue"), QStringLiteral("—"));
@@ -193,12 +188,12 @@ private slots:
         QVERIFY(view->autostartToggling());
         QVERIFY(widget("autostartSpinner")->isVisible());
         QVERIFY(!toggle()->isVisible());
-        QTRY_COMPARE(sim->heldCount(), 1);
+        TRY_COMPARE(sim->heldCount(), 1);
         const SimRequest sent = sim->requests(QStringLiteral("/__autostart")).last();
         QCOMPARE(sent.method, QByteArray("POST"));
         QCOMPARE(QJsonDocument::fromJson(sent.body).object().value("enabled"), QJsonValue(true));
         sim->releaseHeld();
-        QTRY_VERIFY(!view->autostartToggling());
+        TRY_VERIFY(!view->autostartToggling());
         QVERIFY(toggle()->isVisible());
         QVERIFY(!widget("autostartSpinner")->isVisible());
         QVERIFY(toggle()->isChecked());
@@ -212,7 +207,7 @@ private slots:
         sim->setFault(QStringLiteral("/__autostart"), failure());
         toggle()->click();
         QVERIFY(view->autostartToggling());
-        QTRY_VERIFY(!view->autostartToggling());
+        TRY_VERIFY(!view->autostartToggling());
         QVERIFY(toggle()->isChecked()); // back where the agent last said
         QVERIFY(toggle()->isVisible());
         QCOMPARE(view->autostart(), QStringLiteral("enabled"));
@@ -257,7 +252,7 @@ private slots:
 
         sim->setFault(QStringLiteral("/__info"), failure());
         QTest::keyClick(view.get(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(text("connectionText"), QStringLiteral("Unreachable"));
+        TRY_COMPARE(text("connectionText"), QStringLiteral("Unreachable"));
         settle();
         QCOMPARE(text("versionValue"), QStringLiteral("—"));
         QVERIFY(!widget("moreDetails")->isVisible());
@@ -267,7 +262,7 @@ private slots:
 
         sim->clearFaults();
         QTest::keyClick(view.get(), Qt::Key_F5);
-        QTRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
+        TRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
         QVERIFY(!widget("errorBox")->isVisible());
         QVERIFY(widget("moreDetails")->isVisible());
         QVERIFY(view->moreDetails());
@@ -286,7 +281,7 @@ private slots:
         view = std::make_unique<StatusView>();
         view->resize(narrowest);
         view->show();
-        QTRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
+        TRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
         settle();
         widget("disclosureToggle")->setProperty("checked", true);
         layOut();
@@ -318,17 +313,17 @@ private slots:
     }
     void errorTextWrapsAnywhere() {
         QFETCH(QString, message);
-        AgentClient::setBaseForTesting(closedPortBase());
+        AgentClient::setBaseForTesting(TestSupport::closedPortBase());
         view = std::make_unique<StatusView>();
         view->resize(narrowest);
         view->show();
-        QTRY_VERIFY(widget("errorBox")->isVisible());
+        TRY_VERIFY(widget("errorBox")->isVisible());
         settle();
         // No transport error is this long: the label is given one, as any error text could be.
         auto* error = view->findChild<QLabel*>(QStringLiteral("errorText"));
         error->setText(message);
 
-        QTRY_VERIFY(error->height() >= error->heightForWidth(error->width()));
+        TRY_VERIFY(error->height() >= error->heightForWidth(error->width()));
         QVERIFY(error->height() >= 3 * error->fontMetrics().height());
         QVERIFY(widget("statusContent")->width() <= viewport()->width());
         QVERIFY(inViewportWidth("errorText"));
@@ -339,7 +334,7 @@ private slots:
     void valuesAreSelectable() {
         sim->info.insert(QStringLiteral("machineId"), QStringLiteral("4c4c4544-0043-3510-8052-b4c04f4d4e31"));
         open();
-        QTRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
+        TRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
         widget("disclosureToggle")->setProperty("checked", true);
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         for (const char* name : {"versionValue", "httpListenerValue", "machineIdValue"}) {
@@ -356,7 +351,7 @@ private slots:
         sim->setFault(QStringLiteral("/__info"), hold());
         sim->setFault(QStringLiteral("/__autostart"), hold());
         open();
-        QTRY_COMPARE(sim->heldCount(), 2);
+        TRY_COMPARE(sim->heldCount(), 2);
         view.reset();
         sim->releaseHeld();
         settle();
@@ -365,7 +360,7 @@ private slots:
         sim->clearFaults();
         sim->setFault(QStringLiteral("/__autostart"), hold());
         open();
-        QTRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
+        TRY_COMPARE(text("connectionText"), QStringLiteral("Connected"));
         view.reset();
         sim->releaseHeld();
         settle();

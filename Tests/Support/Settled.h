@@ -5,6 +5,7 @@
 
 #include "AgentClient.h"
 #include "PreciseSleep.h"
+#include "Wait.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -22,7 +23,7 @@ inline bool idle() {
 // already posted (a worker's result) is not missed. A loop that never ends (a refresh that outlived its
 // screen) always has a sleep or a read under way, and never lets this return true.
 inline bool settled(int timeoutMs = 10000) {
-    return QTest::qWaitFor(
+    return TestSupport::waitFor(
         [] {
             if (!idle())
                 return false;

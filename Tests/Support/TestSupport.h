@@ -3,11 +3,9 @@
 // Helpers shared by the tests. QCoro::waitFor hangs when the task throws, so tests run tasks to
 // completion with their own deadline and get the exception rethrown.
 
-#include <QCoreApplication>
+#include "Wait.h"
+
 #include <QCoroTask>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTest>
 
 #include <exception>
 #include <optional>
@@ -34,10 +32,7 @@ inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr* err, bo
     *done = true;
 }
 inline void spinUntil(const bool& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (!done)
+    if (!waitFor([&] { return done; }, timeoutMs))
         throw std::runtime_error("task did not finish before the deadline");
 }
 } // namespace detail

@@ -8,6 +8,7 @@
 #include "DimsStore.h"
 #include "LogsView.h"
 #include "Records.h"
+#include "Wait.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -50,7 +51,7 @@ struct WindowFixture {
         AgentClient::setReplyLimitForTesting(0);
         AgentClient::setBaseForTesting(sim->baseUrl());
         sim->clearFaults();
-        QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
         store.reset();
         sim.reset();
         LogsView::setRefreshDelayForTesting(0ms);

@@ -19,6 +19,7 @@
 #include "TestPrintsView.h"
 #include "TestSupport.h"
 #include "VelmoraBrowserAgentUIApp.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QAbstractButton>
@@ -89,7 +90,7 @@ struct Fx {
 };
 
 bool waitFor(const std::function<bool()>& ready, const char* what) {
-    if (QTest::qWaitFor(ready, 15000))
+    if (TestSupport::waitFor(ready, 15000))
         return true;
     QTest::qFail(qPrintable(QStringLiteral("timed out waiting for %1").arg(QLatin1String(what))), __FILE__,
                  __LINE__);
@@ -150,21 +151,21 @@ void testPrintsLoaded(Fx& f) {
 void nothingMore(Fx&, Close) {}
 
 void calibrationReread(Fx& f, Close) {
-    QTRY_COMPARE_WITH_TIMEOUT(f.store().byUID().value(desk).dpi, 300, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.store().qualityByUID().value(desk).speed, 9, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(f.store().byUID().value(desk).dpi, 300, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(f.store().qualityByUID().value(desk).speed, 9, 10000);
 }
 
 void probedAfresh(Fx& f, Close) {
-    QTRY_COMPARE_WITH_TIMEOUT(f.store().byUID().value(desk).dpi, 300, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(f.store().byUID().value(desk).dpi, 300, 10000);
 }
 
 void qualityRefreshed(Fx& f, Close) {
-    QTRY_COMPARE_WITH_TIMEOUT(f.store().qualityByUID().value(desk).speed, 7, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(f.store().qualityByUID().value(desk).speed, 7, 10000);
     QCOMPARE(f.sim.printer(desk)->speed, 7);
 }
 
 void offsetRefreshed(Fx& f, Close) {
-    QTRY_COMPARE_WITH_TIMEOUT(f.store().offsetByUID().value(desk).xDots, 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(f.store().offsetByUID().value(desk).xDots, 1, 10000);
     QCOMPARE(f.sim.printer(desk)->xDots, 1);
 }
 
@@ -176,25 +177,25 @@ bool agentHasPrinter(const Fx& f, const QString& host) {
 }
 
 void addCompletedFromScreen(Fx& f, Close close) {
-    QTRY_VERIFY(agentHasPrinter(f, QStringLiteral("10.9.8.7")));
+    TRY_VERIFY(agentHasPrinter(f, QStringLiteral("10.9.8.7")));
     // With the screen still there, the completion is its reload of the list.
     if (close == Close::Sheet)
-        QTRY_VERIFY(f.sim.count(QStringLiteral("/available")) > f.before);
+        TRY_VERIFY(f.sim.count(QStringLiteral("/available")) > f.before);
 }
 
 void addCompletedAlone(Fx& f, Close) {
-    QTRY_COMPARE(f.completions, 1);
+    TRY_COMPARE(f.completions, 1);
     QVERIFY(agentHasPrinter(f, QStringLiteral("10.9.8.7")));
 }
 
 void printWritten(Fx& f, Close) {
-    QTRY_COMPARE_WITH_TIMEOUT(f.sim.count(QStringLiteral("/write")), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(f.sim.count(QStringLiteral("/write")), 1, 10000);
     const QJsonObject body =
         QJsonDocument::fromJson(f.sim.requests(QStringLiteral("/write")).first().body).object();
     const QString zpl = AgentSim::demoZpl(QStringLiteral("shipping"), 203);
     QCOMPARE(body.value("data").toString(), zpl + zpl);
     QCOMPARE(body.value("device").toObject().value("uid").toString(), desk);
-    QTRY_COMPARE(f.sim.zplLog.last().zpl, zpl + zpl);
+    TRY_COMPARE(f.sim.zplLog.last().zpl, zpl + zpl);
 }
 
 // The Logs screen reloads every few milliseconds here; its loop must end with the screen. A loop still
@@ -229,7 +230,7 @@ QList<Case> cases() {
                   waitFor([&] { return f.view<StatusView>()->autostart() == "enabled"; }, "the status read");
               },
               [](Fx& f) { f.click(f.screen, "autostartSwitch"); },
-              [](Fx& f, Close) { QTRY_COMPARE(f.sim.autostartState, QStringLiteral("disabled")); }});
+              [](Fx& f, Close) { TRY_COMPARE(f.sim.autostartState, QStringLiteral("disabled")); }});
     // Approved sites
     const auto domainsLoaded = [](Fx& f) {
         f.start(Tab::domains);
@@ -242,7 +243,7 @@ QList<Case> cases() {
                   f.click(f.screen, "addButton");
               },
               [](Fx& f, Close) {
-                  QTRY_VERIFY(
+                  TRY_VERIFY(
                       std::any_of(f.sim.origins.cbegin(), f.sim.origins.cend(),
                                   [](const SimOrigin& o) { return o.origin == "https://new.example"; }));
               }});
@@ -252,7 +253,7 @@ QList<Case> cases() {
                   f.click(f.originRows().first(), "revokeButton");
                   f.click(f.child<Tk::ConfirmationDialog>(f.screen, "confirmDialog"), "confirmButton");
               },
-              [](Fx& f, Close) { QTRY_COMPARE(int(f.sim.origins.size()), f.before - 1); }});
+              [](Fx& f, Close) { TRY_COMPARE(int(f.sim.origins.size()), f.before - 1); }});
     // About
     c.append({"about load", "/__info", true, startOn(Tab::about), {}});
     // Printers
@@ -260,7 +261,7 @@ QList<Case> cases() {
     c.append({"printers load status", "/__printers/*/status", true, startOn(Tab::printers), {}});
     c.append(
         {"printers load settings", "/__printers/*/dims", true, startOn(Tab::printers), {}, [](Fx& f, Close) {
-             QTRY_VERIFY(f.store().byUID().contains(desk));
+             TRY_VERIFY(f.store().byUID().contains(desk));
          }});
     c.append({"printers refresh", "/available", false, printersLoaded,
               [](Fx& f) {
@@ -286,7 +287,7 @@ QList<Case> cases() {
                   f.click(f.printerRow(bay), "removeButton");
                   f.click(f.child<Tk::ConfirmationDialog>(f.screen, "confirmDialog"), "confirmButton");
               },
-              [](Fx& f, Close) { QTRY_VERIFY(!agentHasPrinter(f, QStringLiteral("192.0.2.10"))); }});
+              [](Fx& f, Close) { TRY_VERIFY(!agentHasPrinter(f, QStringLiteral("192.0.2.10"))); }});
     // The Printers screen's sheets
     c.append({"diagnostics load", "/__printers/*/diagnostics", false, printersLoaded,
               [](Fx& f) {
@@ -409,7 +410,7 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(f.sim.heldCount() >= 1, 10000);
+        TRY_VERIFY_WITH_TIMEOUT(f.sim.heldCount() >= 1, 10000);
         QVERIFY(f.screen);
         if (c.hasSheet)
             QVERIFY(f.sheet);
@@ -418,7 +419,7 @@ private slots:
         f.sim.clearFaults();
         if (close == Close::Sheet) {
             f.click(f.sheet, "cancelButton");
-            QTRY_VERIFY(!f.sheet);
+            TRY_VERIFY(!f.sheet);
         } else if (f.host) {
             f.host.reset();
         } else {
@@ -428,7 +429,7 @@ private slots:
         QVERIFY(!f.sheet || close == Close::Sheet);
         f.sim.releaseHeld();
 
-        QTRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
+        TRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
         // One more exchange: every reply released before it has reached its task by then.
         TestSupport::run(AgentClient::shared().get<InfoResponse>(QStringLiteral("/__info")));
         c.outlives(f, close);

@@ -10,6 +10,7 @@
 #include "LazyList.h"
 #include "PrinterRow.h"
 #include "TestPrintsView.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QJsonDocument>
@@ -51,11 +52,11 @@ struct TestPrintsFixture {
     }
     // Generous: a hundred thousand labels take a while in a sanitizer build; only a failure waits it out.
     bool waitIdle() {
-        if (!QTest::qWaitFor([&] { return !view->loading; }, 60000))
+        if (!TestSupport::waitFor([&] { return !view->loading; }, 60000))
             return false;
         // A list shown for the first time builds its rows once it is laid out, a turn of the event
         // loop later.
-        return QTest::qWaitFor([&] { return laidOut("printerRows") && laidOut("demoList"); }, 10000);
+        return TestSupport::waitFor([&] { return laidOut("printerRows") && laidOut("demoList"); }, 10000);
     }
     // The list shows rows down to its bottom, or down to its last item.
     bool laidOut(const char* list) const {

@@ -2,6 +2,7 @@
 // pill as drawn from the settings the cache read from the stand-in.
 
 #include "TestPrintsFixture.h"
+#include "Wait.h"
 
 #include "QualityPresets.h"
 #include "Style.h"
@@ -98,7 +99,7 @@ private slots:
         QVERIFY(f.showLoaded());
         PrinterRow* row = f.printerRow("p1");
         // An ordinary load reads geometry and offset but never quality.
-        QTRY_COMPARE(lineText(row, "offsetLine"), offset);
+        TRY_COMPARE(lineText(row, "offsetLine"), offset);
         QCOMPARE(lineText(row, "geometryLine"), geometry);
         QCOMPARE(lineText(row, "qualityLine"), QString());
         QCOMPARE(lineText(row, "presetPill"), QString());
@@ -122,7 +123,7 @@ private slots:
         f.store.removeOffset("p1");
         f.view->load();
         QVERIFY(f.waitIdle());
-        QTRY_COMPARE(lineText(row, "offsetLine"), QStringLiteral("Print position: centred (no shift)"));
+        TRY_COMPARE(lineText(row, "offsetLine"), QStringLiteral("Print position: centred (no shift)"));
     }
 
     void connectionBadge_data() {
@@ -164,7 +165,7 @@ private slots:
         f.view->load();
         QVERIFY(f.waitIdle());
         auto* name = f.printerRow("p3")->findChild<Tk::ElidedLabel*>(QStringLiteral("printerName"));
-        QTRY_VERIFY(!name->isElided());
+        TRY_VERIFY(!name->isElided());
         QCOMPARE(name->shownLine(), QStringLiteral("Generated Printer 10001"));
     }
 
@@ -191,8 +192,8 @@ private slots:
         QVERIFY(f.showLoaded());
         QApplication::setActiveWindow(f.view.get());
         QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
-        QTRY_VERIFY(!lineText(f.printerRow("p2"), "offsetLine").isEmpty()); // the row at its full height
-        QTRY_COMPARE(f.printerRow("p2")->height(), f.printerRow("p2")->sizeHint().height());
+        TRY_VERIFY(!lineText(f.printerRow("p2"), "offsetLine").isEmpty()); // the row at its full height
+        TRY_COMPARE(f.printerRow("p2")->height(), f.printerRow("p2")->sizeHint().height());
         QTest::mouseClick(f.printerRow("p2"), Qt::LeftButton);
         PrinterRow* row = f.printerRow("p2");
         QVERIFY(row->hasFocus());

@@ -2,6 +2,7 @@
 // printing sample labels with their row marks.
 
 #include "TestPrintsFixture.h"
+#include "Wait.h"
 
 #include "AgentText.h"
 #include "TextLabels.h"
@@ -70,8 +71,8 @@ private slots:
         QVERIFY(!f.printerRow("p2")->isSelectedRow());
         QVERIFY(f.view->findChild<QPushButton*>(QStringLiteral("refreshButton"))->isEnabled());
         // fetchAll asked for both printers: geometry and offset of each, no probing and no quality.
-        QTRY_VERIFY(f.store.byUID().contains("p1") && f.store.byUID().contains("p2"));
-        QTRY_VERIFY(f.store.offsetByUID().contains("p1") && f.store.offsetByUID().contains("p2"));
+        TRY_VERIFY(f.store.byUID().contains("p1") && f.store.byUID().contains("p2"));
+        TRY_VERIFY(f.store.offsetByUID().contains("p1") && f.store.offsetByUID().contains("p2"));
         QCOMPARE(f.sim.count("/__printers/p1/dims"), 1);
         QCOMPARE(f.sim.count("/__printers/p2/offset"), 1);
         QCOMPARE(f.sim.count("/__printers/*/quality"), 0);
@@ -111,7 +112,7 @@ private slots:
         QFETCH(bool, newDemosKept);
         TestPrintsFixture f;
         QVERIFY(f.showLoaded());
-        QTRY_VERIFY(f.store.byUID().contains("p2"));
+        TRY_VERIFY(f.store.byUID().contains("p2"));
         const auto oldDemos = f.view->demos;
         const auto oldPrinters = f.view->printers;
 
@@ -151,7 +152,7 @@ private slots:
         QSignalSpy hungUp(&f.sim, &AgentSim::hungUp);
         f.view = std::make_unique<TestPrintsView>(&f.store);
         f.view->show();
-        QTRY_COMPARE(hungUp.count(), 1);
+        TRY_COMPARE(hungUp.count(), 1);
         QCOMPARE(hungUp.first().first().value<SimRequest>().decodedPath, QStringLiteral("/available"));
         QVERIFY(f.waitIdle());
         QVERIFY(
@@ -161,7 +162,7 @@ private slots:
     void fullRefreshFailureNeitherProbesNorFetches() {
         TestPrintsFixture f;
         QVERIFY(f.showLoaded());
-        QTRY_VERIFY(f.store.offsetByUID().contains("p2"));
+        TRY_VERIFY(f.store.offsetByUID().contains("p2"));
         f.sim.clearRequests();
         f.sim.setFault("/available", garbage());
         f.store.removeDims("p1");
@@ -178,7 +179,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
         f.sim.clearRequests();
         QTest::keyClick(f.view.get(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(f.sim.count("/__demos"), 1);
+        TRY_COMPARE(f.sim.count("/__demos"), 1);
         QVERIFY(f.waitIdle());
         QCOMPARE(f.sim.count("/__printers/*/dims?probe=true"), 0);
     }
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(stepper->captionLabel()->text(), QStringLiteral("Copies: %1").arg(copies));
 
         QTest::mouseClick(f.printButton("barcode"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("barcode"), Kind::sent);
+        TRY_COMPARE(f.kind("barcode"), Kind::sent);
         QCOMPARE(f.writtenData(), QStringList{AgentSim::demoZpl("barcode", dpi).repeated(copies)});
         const auto write = f.sim.requests("/write").first();
         QCOMPARE(
@@ -234,11 +235,11 @@ private slots:
         QVERIFY(f.showLoaded());
         f.sim.setFault("/__demos/*", hold(1));
         QTest::mouseClick(f.printButton("text"), Qt::LeftButton);
-        QTRY_COMPARE(f.sim.heldCount(), 1);
+        TRY_COMPARE(f.sim.heldCount(), 1);
         auto* stepper = f.view->findChild<Tk::CaptionStepper*>(QStringLiteral("copiesStepper"));
         QTest::mouseClick(stepper->incrementButton(), Qt::LeftButton);
         f.sim.releaseHeld();
-        QTRY_COMPARE(f.kind("text"), Kind::sent);
+        TRY_COMPARE(f.kind("text"), Kind::sent);
         QCOMPARE(f.writtenData(), QStringList{AgentSim::demoZpl("text", 203).repeated(2)});
     }
 
@@ -255,7 +256,7 @@ private slots:
         QCOMPARE(f.sim.count("/write"), 0);
 
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.sim.count("/write"), 1);
+        TRY_COMPARE(f.sim.count("/write"), 1);
         const auto body = QJsonDocument::fromJson(f.sim.requests("/write").first().body).object();
         QCOMPARE(body.value("device").toObject().value("uid").toString(), QStringLiteral("p2"));
         QCOMPARE(body.value("device").toObject().value("connection").toString(), QStringLiteral("network"));
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(f.showLoaded());
         f.sim.setFault(failing, status(500, "printer on fire", 1));
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("shipping"), Kind::failed);
+        TRY_COMPARE(f.kind("shipping"), Kind::failed);
         DemoRow* row = f.row("shipping");
         auto* failedMark = row->findChild<QLabel*>(QStringLiteral("statusFailed"));
         QVERIFY(failedMark->isVisibleTo(row));
@@ -305,7 +306,7 @@ private slots:
 
         f.sim.setFault("/write", hold(1));
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.sim.heldCount(), 1);
+        TRY_COMPARE(f.sim.heldCount(), 1);
         QCOMPARE(f.kind("shipping"), Kind::sending);
         QVERIFY(row->findChild<QWidget*>(QStringLiteral("statusSending"))->isVisibleTo(row));
         QVERIFY(!failedMark->isVisibleTo(row));
@@ -313,11 +314,11 @@ private slots:
         QVERIFY(f.printButton("barcode")->isEnabled());
 
         f.sim.releaseHeld();
-        QTRY_COMPARE(f.kind("shipping"), Kind::sent);
+        TRY_COMPARE(f.kind("shipping"), Kind::sent);
         auto* sentMark = row->findChild<QLabel*>(QStringLiteral("statusSent"));
         QVERIFY(sentMark->isVisibleTo(row));
         QCOMPARE(sentMark->toolTip(), QStringLiteral("Sent to the printer"));
-        QTRY_COMPARE(f.kind("shipping"), Kind::idle);
+        TRY_COMPARE(f.kind("shipping"), Kind::idle);
         QVERIFY(!sentMark->isVisibleTo(row));
         QVERIFY(!row->findChild<QWidget*>(QStringLiteral("statusSending"))->isVisibleTo(row));
     }
@@ -327,30 +328,30 @@ private slots:
         QVERIFY(f.showLoaded());
         // Twice in a row: both go out, and the label returns to idle.
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("shipping"), Kind::sent);
+        TRY_COMPARE(f.kind("shipping"), Kind::sent);
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.sim.count("/write"), 2);
-        QTRY_COMPARE(f.kind("shipping"), Kind::idle);
+        TRY_COMPARE(f.sim.count("/write"), 2);
+        TRY_COMPARE(f.kind("shipping"), Kind::idle);
         // The second print's reset is still pending and would cut the next "sent" short: a print of
         // "barcode", started after it with the same delay, shows when it has fired.
         QTest::mouseClick(f.printButton("barcode"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("barcode"), Kind::sent);
-        QTRY_COMPARE(f.kind("barcode"), Kind::idle);
+        TRY_COMPARE(f.kind("barcode"), Kind::sent);
+        TRY_COMPARE(f.kind("barcode"), Kind::idle);
 
         // A second attempt still under way when the first reset fires stays "sending". The reset of
         // "text", started later with the same delay, shows that the first one has fired.
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("shipping"), Kind::sent);
+        TRY_COMPARE(f.kind("shipping"), Kind::sent);
         f.sim.setFault("/write", hold(1));
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.sim.heldCount(), 1);
+        TRY_COMPARE(f.sim.heldCount(), 1);
         QTest::mouseClick(f.printButton("text"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("text"), Kind::sent);
-        QTRY_COMPARE(f.kind("text"), Kind::idle);
+        TRY_COMPARE(f.kind("text"), Kind::sent);
+        TRY_COMPARE(f.kind("text"), Kind::idle);
         QCOMPARE(f.kind("shipping"), Kind::sending);
         f.sim.releaseHeld();
-        QTRY_COMPARE(f.kind("shipping"), Kind::sent);
-        QTRY_COMPARE(f.kind("shipping"), Kind::idle);
+        TRY_COMPARE(f.kind("shipping"), Kind::sent);
+        TRY_COMPARE(f.kind("shipping"), Kind::idle);
         QCOMPARE(f.sim.count("/write"), 6);
     }
 
@@ -360,12 +361,12 @@ private slots:
         f.sim.setFault("/__demos/*", hold());
         for (const char* id : {"shipping", "barcode", "text"})
             QTest::mouseClick(f.printButton(id), Qt::LeftButton);
-        QTRY_COMPARE(f.sim.heldCount(), 3);
+        TRY_COMPARE(f.sim.heldCount(), 3);
         for (const char* id : {"shipping", "barcode", "text"})
             QCOMPARE(f.kind(id), Kind::sending);
         f.sim.clearFaults();
         f.sim.releaseHeld();
-        QTRY_COMPARE(f.sim.count("/write"), 3);
+        TRY_COMPARE(f.sim.count("/write"), 3);
     }
 
     void rowStatesSurviveARefresh() {
@@ -373,7 +374,7 @@ private slots:
         QVERIFY(f.showLoaded());
         f.sim.setFault("/write", status(503, "busy", 1));
         QTest::mouseClick(f.printButton("barcode"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("barcode"), Kind::failed);
+        TRY_COMPARE(f.kind("barcode"), Kind::failed);
         f.sim.demos.removeAt(1); // the failed label is no longer listed…
         f.sim.clearRequests();
         auto* refresh = f.view->findChild<QPushButton*>(QStringLiteral("refreshButton"));
@@ -419,7 +420,7 @@ private slots:
 
         f.sim.setFault("/write", status(500, "<b>jam</b>", 1));
         QTest::mouseClick(f.printButton("m"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("m"), Kind::failed);
+        TRY_COMPARE(f.kind("m"), Kind::failed);
         QTextDocument shownTip;
         shownTip.setHtml(row->findChild<QLabel*>(QStringLiteral("statusFailed"))->toolTip());
         QCOMPARE(shownTip.toPlainText(), QStringLiteral("HTTP 500: <b>jam</b>"));
@@ -449,7 +450,7 @@ private slots:
         QVERIFY(name->isElided());
 
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("shipping"), Kind::failed);
+        TRY_COMPARE(f.kind("shipping"), Kind::failed);
         for (QLabel* l : f.view->findChildren<QLabel*>()) {
             QVERIFY2(l->text().size() <= shownTextLimit + 1, qPrintable(l->objectName()));
             QVERIFY2(l->toolTip().size() <= 2 * shownTextLimit, qPrintable(l->objectName()));
@@ -473,12 +474,12 @@ private slots:
         QVERIFY(f.view->findChildren<PrinterRow*>().size() < 30);
 
         demos->scrollToIndex(99999); // after the three labels of the fixture
-        QTRY_VERIFY(f.row("sample-100000"));
+        TRY_VERIFY(f.row("sample-100000"));
         QCOMPARE(f.row("sample-100000")->findChild<QLabel*>(QStringLiteral("demoTitle"))->text(),
                  QStringLiteral("Sample label 100000"));
         QTest::mouseClick(f.printButton("sample-100000"), Qt::LeftButton);
-        QTRY_COMPARE(f.sim.count("/__demos/sample-100000"), 1);
-        QTRY_COMPARE(f.sim.count("/write"), 1);
+        TRY_COMPARE(f.sim.count("/__demos/sample-100000"), 1);
+        TRY_COMPARE(f.sim.count("/write"), 1);
     }
 
     void screenDestroyedMidRequest_data() {
@@ -502,27 +503,27 @@ private slots:
             QTest::mouseClick(f.view->findChild<QPushButton*>(QStringLiteral("refreshButton")),
                               Qt::LeftButton);
         }
-        QTRY_VERIFY(f.sim.heldCount() >= 1);
+        TRY_VERIFY(f.sim.heldCount() >= 1);
         f.view.reset();
         f.sim.clearFaults();
         f.sim.releaseHeld();
         // A print once started still reaches the printer; nothing touches the gone screen.
         if (writesAfter)
-            QTRY_COMPARE(f.sim.count("/write"), 2);
+            TRY_COMPARE(f.sim.count("/write"), 2);
     }
 
     void screenDestroyedWhileSentIsShown() {
         TestPrintsFixture f;
         QVERIFY(f.showLoaded());
         QTest::mouseClick(f.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(f.kind("shipping"), Kind::sent);
+        TRY_COMPARE(f.kind("shipping"), Kind::sent);
         f.view.reset();
         // Long enough for the reset task to wake up and find the screen gone.
         TestPrintsFixture other;
         QVERIFY(other.showLoaded());
         QTest::mouseClick(other.printButton("shipping"), Qt::LeftButton);
-        QTRY_COMPARE(other.kind("shipping"), Kind::sent);
-        QTRY_COMPARE(other.kind("shipping"), Kind::idle);
+        TRY_COMPARE(other.kind("shipping"), Kind::sent);
+        TRY_COMPARE(other.kind("shipping"), Kind::idle);
     }
 };
 

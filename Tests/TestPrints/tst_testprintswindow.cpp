@@ -8,6 +8,7 @@
 #include "PrinterRow.h"
 #include "TestPrintsView.h"
 #include "VelmoraBrowserAgentUIApp.h"
+#include "Wait.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -19,7 +20,7 @@ class TestTestPrintsWindow : public QObject {
 
     // Every reply read and laid out.
     static bool loaded(const TestPrintsView* view) {
-        const bool idle = QTest::qWaitFor(
+        const bool idle = TestSupport::waitFor(
             [view] { return !view->loading && AgentClient::shared().requestsInFlight() == 0; });
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -66,14 +67,14 @@ private slots:
         QVERIFY(view);
         auto* list = view->findChild<Tk::LazyList*>(QStringLiteral("printerRows"));
         QVERIFY(loaded(view));
-        QTRY_COMPARE(cutRows(list, 3), QString());
+        TRY_COMPARE(cutRows(list, 3), QString());
 
         // A refresh adds each printer's quality line: the rows grow, and still show whole.
         QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("refreshButton")), Qt::LeftButton);
         QVERIFY(loaded(view));
         for (QWidget* row : list->builtRows())
-            QTRY_VERIFY(row->findChild<QWidget*>(QStringLiteral("qualityLine"))->isVisibleTo(row));
-        QTRY_COMPARE(cutRows(list, 3), QString());
+            TRY_VERIFY(row->findChild<QWidget*>(QStringLiteral("qualityLine"))->isVisibleTo(row));
+        TRY_COMPARE(cutRows(list, 3), QString());
         QCOMPARE(window->size(), ContentView::defaultSize());
     }
 };

@@ -11,6 +11,7 @@
 #include "PrintersView.h"
 #include "Seams.h"
 #include "Settled.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QAbstractButton>
@@ -50,7 +51,8 @@ using Ask = std::function<Tk::ConfirmationDialog*(Fixture&)>;
 
 Tk::ConfirmationDialog* shown(QWidget* screen) {
     Tk::ConfirmationDialog* dialog = nullptr;
-    if (!QTest::qWaitFor([&] { return (dialog = screen->findChild<Tk::ConfirmationDialog*>()) != nullptr; }))
+    if (!TestSupport::waitFor(
+            [&] { return (dialog = screen->findChild<Tk::ConfirmationDialog*>()) != nullptr; }))
         return nullptr;
     return QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
 }
@@ -74,7 +76,7 @@ private slots:
             view->resize(900, 700);
             view->show();
             QWidget* row = nullptr;
-            if (!QTest::qWaitFor(
+            if (!TestSupport::waitFor(
                     [&] { return (row = printerRow(view, QStringLiteral("net:1"))) != nullptr; }))
                 return nullptr;
             QTest::mouseClick(row->findChild<QAbstractButton*>(QStringLiteral("removeButton")),
@@ -87,7 +89,7 @@ private slots:
             view->resize(720, 600);
             view->show();
             auto* list = view->findChild<Tk::LazyList*>(QStringLiteral("originRows"));
-            if (!QTest::qWaitFor([&] { return !list->builtRows().isEmpty(); }))
+            if (!TestSupport::waitFor([&] { return !list->builtRows().isEmpty(); }))
                 return nullptr;
             QTest::mouseClick(
                 list->builtRows().first()->findChild<QAbstractButton*>(QStringLiteral("revokeButton")),
@@ -120,7 +122,7 @@ private slots:
             QVERIFY(dialog && dialog->focusWidget());
             QTest::keyClick(dialog->focusWidget(), Qt::Key(key));
         }
-        QTRY_VERIFY(!dialog);
+        TRY_VERIFY(!dialog);
         QVERIFY(TestSupport::settled());
         QCOMPARE(f.sim.count(path), sent);
     }

@@ -1,5 +1,6 @@
 #include "LazyList.h"
 #include "TextLabels.h"
+#include "Wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,7 +180,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f.list));
         const int made = f.made;
         f.list.verticalScrollBar()->setValue(f.list.verticalScrollBar()->maximum());
-        QTRY_VERIFY(f.list.row(99999) != nullptr);
+        TRY_VERIFY(f.list.row(99999) != nullptr);
         QCOMPARE(f.textOf(f.list.row(99999)), f.items[99999]);
         QVERIFY(f.list.row(0) == nullptr);
         QVERIFY(f.made < made + 10);
@@ -197,7 +198,7 @@ private slots:
         const int before = second->height();
         f.items[1] = QStringLiteral("now much longer ").repeated(30);
         f.list.rebind(1);
-        QTRY_VERIFY(second->height() > 2 * before);
+        TRY_VERIFY(second->height() > 2 * before);
         QCOMPARE(f.list.row(2)->y(), second->geometry().bottom() + 1);
         // The list asks for the height of all its rows, so a short list hugs its content.
         QCOMPARE(f.list.sizeHint().height(),
@@ -314,7 +315,7 @@ private slots:
         QPushButton* button = f.rowOf(0)->button;
         QCOMPARE(f.focused(), button);
         f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum());
-        QTRY_VERIFY(f.list->row(199));
+        TRY_VERIFY(f.list->row(199));
         QCoreApplication::sendPostedEvents(); // the relayouts the scroll posted
         QCOMPARE(f.focused(), button);
         QVERIFY(!f.inView(button));

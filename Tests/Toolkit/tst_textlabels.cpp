@@ -1,6 +1,7 @@
 #include "AgentText.h"
 #include "Seams.h"
 #include "TextLabels.h"
+#include "Wait.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ private slots:
         QVERIFY(l->fontMetrics().horizontalAdvance(l->shownLine()) <= l->contentsRect().width());
 
         row.resize(4000, 40);
-        QTRY_VERIFY(!l->isElided());
+        TRY_VERIFY(!l->isElided());
         QCOMPARE(l->shownLine(), name);
     }
 
@@ -84,7 +85,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         // The box never has to be wider than a few characters, and the label gets all its lines.
         QVERIFY(box.minimumSizeHint().width() < 150);
-        QTRY_VERIFY(l->width() <= 300);
+        TRY_VERIFY(l->width() <= 300);
         QVERIFY2(l->height() >= l->heightForWidth(l->width()),
                  qPrintable(QStringLiteral("%1x%2 needs %3")
                                 .arg(l->width())
@@ -123,7 +124,7 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, l.rect().center(), l.mapToGlobal(l.rect().center()));
         QCoreApplication::sendEvent(&l, &help);
         if (clamped)
-            QTRY_COMPARE(QToolTip::text(), text);
+            TRY_COMPARE(QToolTip::text(), text);
         else
             QVERIFY(QToolTip::text().isEmpty());
         QToolTip::hideText();

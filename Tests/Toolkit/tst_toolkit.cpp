@@ -3,6 +3,7 @@
 #include "StateStack.h"
 #include "Style.h"
 #include "Symbols.h"
+#include "Wait.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -89,21 +90,21 @@ private slots:
             return text->isVisible() && f.sheet->height() == f.sheet->contentHeight() &&
                    text->height() >= text->heightForWidth(text->width());
         };
-        QTRY_VERIFY(fits());
+        TRY_VERIFY(fits());
         const int empty = f.sheet->height();
 
         text->setText(QStringLiteral("Saved on this printer only. ").repeated(20));
-        QTRY_VERIFY(fits());
+        TRY_VERIFY(fits());
         const int wrapped = f.sheet->height();
         QVERIFY(wrapped > empty + 4 * text->fontMetrics().height());
 
         part->show();
-        QTRY_VERIFY(fits() && part->isVisible());
+        TRY_VERIFY(fits() && part->isVisible());
         QVERIFY(f.sheet->height() > wrapped);
 
         part->hide();
         text->setText(QString());
-        QTRY_COMPARE(f.sheet->height(), empty);
+        TRY_COMPARE(f.sheet->height(), empty);
         QCOMPARE(f.sheet->width(), 460);
     }
 
@@ -116,7 +117,7 @@ private slots:
         sheet->open();
         auto* shown = sheet->findChild<ElidedLabel*>(QStringLiteral("sheetPrinterName"));
         auto* title = sheet->findChild<QLabel*>(QStringLiteral("sheetTitle"));
-        QTRY_VERIFY(shown->isVisible());
+        TRY_VERIFY(shown->isVisible());
         QVERIFY(shown->isElided());
         QVERIFY(shown->geometry().right() < sheet->width());
         QVERIFY(title->width() >= title->sizeHint().width());
@@ -167,7 +168,7 @@ private slots:
         } else
             f.sheet->close();
         QCOMPARE(closed.count(), 1);
-        QTRY_VERIFY(f.sheet.isNull());
+        TRY_VERIFY(f.sheet.isNull());
     }
 
     void returnIgnoredWhileDefaultButtonUnavailable() {
@@ -224,7 +225,7 @@ private slots:
 
         frame.states->setCurrent(list);
         QCOMPARE(shownPages(), QList<QWidget*>{list});
-        QTRY_COMPARE(frame.states->geometry().bottom(), screen.height() - 24 - 1);
+        TRY_COMPARE(frame.states->geometry().bottom(), screen.height() - 24 - 1);
         QCOMPARE(list->height(), frame.states->height());
 
         QTest::keyClick(&screen, Qt::Key_R, Qt::ControlModifier);
@@ -254,10 +255,10 @@ private slots:
 
         button->setBusy(true);
         ProgressRow* busy = button->busyIndicator();
-        QTRY_VERIFY(busy->isVisible() && button->width() >= idleWidth);
+        TRY_VERIFY(busy->isVisible() && button->width() >= idleWidth);
         QVERIFY(button->text().isEmpty() && button->icon().isNull());
         QVERIFY(button->width() >= busy->width());
-        QTRY_COMPARE(busy->geometry().center(), button->rect().center());
+        TRY_COMPARE(busy->geometry().center(), button->rect().center());
         if (!busyText.isEmpty())
             QCOMPARE(busy->label()->text(), busyText);
 
@@ -265,7 +266,7 @@ private slots:
         QVERIFY(!busy->isVisible());
         QCOMPARE(button->text(), QStringLiteral("Add"));
         QCOMPARE(button->icon().cacheKey(), icon);
-        QTRY_COMPARE(button->width(), idleWidth);
+        TRY_COMPARE(button->width(), idleWidth);
     }
 
     // Only a click on the action, or Return or Space once the keyboard has moved to it, confirms: Return
@@ -310,7 +311,7 @@ private slots:
         }
         QCOMPARE(confirmed.count(), confirm ? 1 : 0);
         QCOMPARE(cancelled.count(), confirm ? 0 : 1);
-        QTRY_VERIFY(d.isNull());
+        TRY_VERIFY(d.isNull());
     }
 
     // A long name in the question wraps inside the dialog, which keeps a modest width and takes the
@@ -324,9 +325,9 @@ private slots:
             name + QStringLiteral(" will be removed from your list."), QStringLiteral("Revoke"));
         d->open();
         auto* message = d->findChild<WrapLabel*>(QStringLiteral("confirmMessage"));
-        QTRY_VERIFY(message->isVisible());
+        TRY_VERIFY(message->isVisible());
         QVERIFY(d->width() < 600);
-        QTRY_COMPARE(d->height(), d->contentHeight());
+        TRY_COMPARE(d->height(), d->contentHeight());
         for (auto* l : d->findChildren<WrapLabel*>())
             QVERIFY(l->height() >= l->heightForWidth(l->width()));
         QVERIFY(d->confirmButton()->geometry().bottom() < d->height());

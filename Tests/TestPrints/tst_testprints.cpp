@@ -300,6 +300,9 @@ private slots:
         auto* failedMark = row->findChild<QLabel*>(QStringLiteral("statusFailed"));
         QVERIFY(failedMark->isVisibleTo(row));
         QCOMPARE(failedMark->toolTip(), QStringLiteral("HTTP 500: printer on fire"));
+        // A screen reader hears the mark and what failed, as the tooltip shows it.
+        QCOMPARE(failedMark->accessibleName(), QStringLiteral("Failed"));
+        QCOMPARE(failedMark->accessibleDescription(), QStringLiteral("HTTP 500: printer on fire"));
         QCOMPARE(f.view->rowState("shipping").failureText, QStringLiteral("HTTP 500: printer on fire"));
         QVERIFY(f.printButton("shipping")->isEnabled());
         QCOMPARE(f.kind("barcode"), Kind::idle);

@@ -42,6 +42,7 @@ DemoRow::DemoRow(QWidget* parent)
     m_failed =
         Tk::symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), Tk::color(Tk::Color::Red), 16, this);
     m_failed->setObjectName(QStringLiteral("statusFailed"));
+    m_failed->setAccessibleName(QStringLiteral("Failed"));
     for (QWidget* mark :
          {static_cast<QWidget*>(m_sending), static_cast<QWidget*>(m_sent), static_cast<QWidget*>(m_failed)}) {
         mark->hide();
@@ -65,7 +66,8 @@ void DemoRow::bind(const DemoItem& demo, const TestPrintsView::PrintRowState& st
     m_sending->setVisible(state.kind == Kind::sending);
     m_sent->setVisible(state.kind == Kind::sent);
     m_failed->setVisible(state.kind == Kind::failed);
-    m_failed->setToolTip(state.kind == Kind::failed ? Tk::plainToolTip(shownText(state.failureText))
-                                                    : QString());
+    const bool failed = state.kind == Kind::failed;
+    m_failed->setToolTip(failed ? Tk::plainToolTip(shownText(state.failureText)) : QString());
+    m_failed->setAccessibleDescription(failed ? shownText(state.failureText) : QString());
     m_print->setEnabled(!printDisabled);
 }

@@ -228,7 +228,13 @@ protected:
 } // namespace
 
 void showFocusFramesOnlyAfterKeyboard(QCoreApplication* app) {
-    app->installEventFilter(new FocusFramePolicy(app));
+    // Each window object asks again; one policy is enough for the application.
+    const QString name = QStringLiteral("focusFramePolicy");
+    if (app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* policy = new FocusFramePolicy(app);
+    policy->setObjectName(name);
+    app->installEventFilter(policy);
 }
 
 // Through a picture of its own, as the toolkit's other antialiased shapes (SerialPaint.h).

@@ -148,11 +148,10 @@ QCoro::Task<> DimsStore::probeAllBatch(QStringList uids) {
 }
 
 QCoro::Task<> DimsStore::fetchAll(QStringList uids) {
-    // Walk the whole list before any child starts: the walk sees one state of m_inFlight.
-    QStringList toFetch;
-    for (const QString& uid : uids) {
-        if (!m_inFlight.contains(uid))
-            toFetch.append(uid);
-    }
+    // Sift the whole list before any child starts: the sifting sees one state of m_inFlight (and costs
+    // nothing when no fetch is under way, as on a first load).
+    QStringList toFetch = std::move(uids);
+    if (!m_inFlight.isEmpty())
+        toFetch.removeIf([this](const QString& uid) { return m_inFlight.contains(uid); });
     co_await TaskGroup::forEach(this, std::move(toFetch), [this](const QString& uid) { return fetch(uid); });
 }

@@ -308,6 +308,10 @@ QCoro::Task<> PrintersView::fullRefresh() {
 }
 
 QCoro::Task<> PrintersView::fetchStatuses(QStringList uids) {
+    // Sized for the whole list at once: grown entry by entry, the map would rehash 65,536 statuses in the
+    // one turn of the loop that stores the next.
+    if (m_statusByUID.isEmpty())
+        m_statusByUID.reserve(uids.size());
     // Every child stores its own status as it lands, so statuses apply in completion order.
     co_await TaskGroup::forEach(this, std::move(uids),
                                 [this](const QString& uid) { return fetchOneStatus(uid); });

@@ -164,8 +164,10 @@ int LazyList::measure(QWidget* w) const {
 
 int LazyList::heightOf(int index) const {
     const int h = m_heights[std::size_t(index)];
-    if (h >= 0)
-        return h;
+    return h >= 0 ? h : estimatedHeight();
+}
+
+int LazyList::estimatedHeight() const {
     if (m_measuredCount > 0)
         return int(m_measuredSum / m_measuredCount);
     return 2 * fontMetrics().height();
@@ -175,10 +177,13 @@ void LazyList::updateTops() const {
     if (!m_topsDirty && m_tops.size() == m_heights.size() + 1)
         return;
     m_tops.resize(m_heights.size() + 1);
+    // The estimate for items never measured is the same for all of them: taken once, not per item.
+    const int estimate = estimatedHeight();
     qint64 y = 0;
     for (std::size_t i = 0; i < m_heights.size(); ++i) {
         m_tops[i] = y;
-        y += heightOf(int(i));
+        const int h = m_heights[i];
+        y += h >= 0 ? h : estimate;
     }
     m_tops.back() = y;
     m_topsDirty = false;

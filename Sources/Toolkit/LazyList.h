@@ -72,6 +72,7 @@ private:
     void scheduleRelayout();
     int measure(QWidget* row) const;
     int heightOf(int index) const;
+    int estimatedHeight() const; // of an item never measured
     void updateTops() const;
     int itemAt(qint64 y) const;
     QWidget* take();

@@ -160,6 +160,29 @@ private slots:
         QVERIFY(!shown(row(*view, "b"), "removeButton"));
     }
 
+    // A printer the agent lists twice has two rows, and a store or status for it redraws both.
+    void aPrinterListedTwiceRedrawsBothRows() {
+        sim().printers = {printer("a", "Alpha"), printer("b", "Beta"), printer("a", "Alpha")};
+        auto view = openScreen(store.get());
+        const auto rowsOfA = [&] {
+            QList<QWidget*> rows;
+            for (QWidget* r : view->findChildren<QWidget*>(QStringLiteral("printerRow:a")))
+                if (r->isVisible())
+                    rows.append(r);
+            return rows;
+        };
+        QCOMPARE(rowsOfA().size(), 2);
+
+        store->removeOffset("a");
+        for (QWidget* r : rowsOfA())
+            QVERIFY(!shown(r, "offsetLabel"));
+
+        sim().printer("a")->summary = "Paused";
+        TestSupport::run(view->load());
+        for (QWidget* r : rowsOfA())
+            QCOMPARE(text(r, "statusSummary"), QStringLiteral("Paused"));
+    }
+
     // However many printers, only the rows in view are made; a row scrolled to shows its own printer.
     void onlyTheRowsInViewAreMade() {
         sim().addGeneratedPrinters(56);

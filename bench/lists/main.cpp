@@ -5,12 +5,13 @@
 //   bench_lists [--only NAME] [--grab DIR]
 //
 // Each case runs in a process of its own (this program again, with --case), against the stand-in agent
-// in a third process, so that the figures hold the window's work and memory alone. The longest block
-// is the largest gap between two turns of a 1 ms timer on the GUI thread; the event that took longest
-// is named beside it.
+// in a third process, so that the figures hold the window's work and memory alone. The longest event is
+// the time spent inside one event of the GUI thread's loop (the window's own work); the longest gap,
+// between two turns of a 1 ms timer, also counts whatever else the machine was doing.
 
 #include "AgentClient.h"
 #include "DomainsView.h"
+#include "EventWatch.h"
 #include "LazyList.h"
 #include "TestPrintsView.h"
 #include "VelmoraBrowserAgentUIApp.h"
@@ -23,11 +24,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -49,9 +48,7 @@ const QList<Case> cases = {
 };
 
 qint64 monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return Bench::clockNs(CLOCK_MONOTONIC);
 }
 
 double peakRssMb() {
@@ -63,68 +60,10 @@ double peakRssMb() {
     return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : 0;
 }
 
-// Names the event the GUI thread took longest over, from its loop (nested dispatches count once).
-class TimingApp : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (QThread::currentThread() != thread()) // decoding threads: not the GUI thread's time
-            return QApplication::notify(receiver, event);
-        if (m_depth > 0) {
-            ++m_depth;
-            const bool r = QApplication::notify(receiver, event);
-            --m_depth;
-            return r;
-        }
-        ++m_depth;
-        const qint64 start = monotonicNs();
-        const bool r = QApplication::notify(receiver, event);
-        const qint64 ns = monotonicNs() - start;
-        --m_depth;
-        if (ns > longestEventNs) {
-            longestEventNs = ns;
-            longestEvent = QStringLiteral("event %1 to %2")
-                               .arg(int(event->type()))
-                               .arg(receiver->metaObject()->className());
-        }
-        return r;
-    }
-    qint64 longestEventNs = 0;
-    QString longestEvent;
-
-private:
-    int m_depth = 0;
-};
-
-// The largest gap between two turns of a 1 ms timer: how long the event loop stood still.
-class BlockMonitor : public QObject {
-public:
-    BlockMonitor() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = monotonicNs();
-            if (m_last)
-                longestNs = std::max(longestNs, now - m_last);
-            m_last = now;
-        });
-        m_timer.start();
-    }
-    qint64 longestNs = 0;
-
-private:
-    QTimer m_timer;
-    qint64 m_last = 0;
-};
-
-double ms(qint64 ns) {
-    return double(ns) / 1e6;
-}
-
 // One case, in this process: the real window against the agent at `base`.
-int runCase(TimingApp& app, const Case& c, const QUrl& base, const QString& grabDir) {
+int runCase(Bench::EventTimingApp& app, const Case& c, const QUrl& base, const QString& grabDir) {
     AgentClient::setBaseForTesting(base);
-    BlockMonitor monitor;
+    Bench::GapWatch gaps;
     VelmoraBrowserAgentUIApp shell;
     QMainWindow* window = shell.window();
     window->resize(960, 720);
@@ -179,9 +118,10 @@ int runCase(TimingApp& app, const Case& c, const QUrl& base, const QString& grab
             grab("end");
     }
 
-    std::printf("RESULT ready=%.0fms block=%.1fms longest=\"%s %.1fms\" rss=%.0fMB rows=%lld\n",
-                ms(readyAt - start), ms(monitor.longestNs), qPrintable(app.longestEvent),
-                ms(app.longestEventNs), peakRssMb(), qlonglong(list()->builtRows().size()));
+    std::printf("RESULT ready=%.0fms event=%.1fms cpu=%.1fms (%s) gap=%.1fms rss=%.0fMB rows=%lld\n",
+                Bench::ms(readyAt - start), Bench::ms(app.longest.ns), Bench::ms(app.longest.cpuNs),
+                qPrintable(app.longest.what), Bench::ms(gaps.longestNs()), peakRssMb(),
+                qlonglong(list()->builtRows().size()));
     std::printf("CLOSING %lld\n", qlonglong(monotonicNs()));
     std::fflush(stdout);
     // Closed from the running loop, as a user closes it: the last window closed quits the application.
@@ -208,7 +148,7 @@ QUrl startSim(QProcess& sim, const QStringList& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    TimingApp app(argc, argv);
+    Bench::EventTimingApp app(argc, argv);
     const QStringList args = app.arguments();
     const auto option = [&](const QString& name) {
         const qsizetype i = args.indexOf(name);
@@ -226,7 +166,9 @@ int main(int argc, char* argv[]) {
 
     // Every case (or one), each in a process of its own.
     const QString only = option("--only");
-    std::printf("%-22s %s\n", "case", "figures (block: longest event-loop stall; rss: peak resident memory)");
+    std::printf("%-22s %s\n", "case",
+                "figures (event: longest single event, cpu: its CPU time; gap: longest event-loop stall; "
+                "rss: peak resident memory)");
     for (const Case& c : cases) {
         if (!only.isEmpty() && only != QLatin1String(c.name))
             continue;
@@ -257,7 +199,8 @@ int main(int argc, char* argv[]) {
         const QRegularExpressionMatch m = result.match(QString::fromUtf8(out));
         std::printf(
             "%-22s %s close-to-exit=%s\n", c.name, m.hasMatch() ? qPrintable(m.captured(1)) : "no result",
-            closingAt ? qPrintable(QStringLiteral("%1ms").arg(ms(endedAt - closingAt), 0, 'f', 0)) : "-");
+            closingAt ? qPrintable(QStringLiteral("%1ms").arg(Bench::ms(endedAt - closingAt), 0, 'f', 0))
+                      : "-");
         std::fflush(stdout);
         sim.kill();
         sim.waitForFinished();

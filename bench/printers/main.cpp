@@ -1,6 +1,7 @@
 // The Printers screen in the real window while it fills, against the stand-in agent in a process of
 // its own whose every reply takes a while (300 ms by default): how long until every row is filled,
-// the longest the event loop stayed blocked meanwhile, and the process's peak memory.
+// the longest single event and the longest gap between two turns of the event loop meanwhile, and the
+// process's peak memory.
 //
 //   bench_printers [--printers N] [--delay MS] [--rounds R] [--size WxH] [--grab file.png] [--hostile]
 //                  [--list-over MS] [--close-after MS]
@@ -11,16 +12,18 @@
 //   --grab FILE       saves a picture of the window once the last first load has filled it
 //   --hostile         adds printers with megabyte, unbroken and bidi-overridden texts, and calibrates
 //                     the one whose calibration fails with a long error before the picture
-//   --list-over MS    lists every block longer than this as it happens
+//   --list-over MS    lists every event longer than this as it ends
 //   --close-after MS  closes the window this long after the section opened, as a person would, and
 //                     reports how long the process then took to end
 //
 // The first load takes three rounds of replies ("/available", then geometry and offset, then the
-// statuses), so with a delay D its floor is 3 × D. A block is one event the GUI thread handles from its
-// loop; the stand-in agent runs in another process, so the memory is the window's alone.
+// statuses), so with a delay D its floor is 3 × D. The longest event is the window's own work (its CPU
+// time beside it); the longest gap also counts whatever else the machine was doing. The stand-in agent
+// runs in another process, so the memory is the window's alone.
 
 #include "AgentClient.h"
 #include "ContentView.h"
+#include "EventWatch.h"
 #include "LazyList.h"
 #include "PrintersView.h"
 #include "VelmoraBrowserAgentUIApp.h"
@@ -46,9 +49,7 @@
 
 namespace {
 
-double ms(qint64 ns) {
-    return double(ns) / 1e6;
-}
+using Bench::ms;
 
 double peakRssMb() {
     rusage usage{};
@@ -56,74 +57,23 @@ double peakRssMb() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// Times every event the GUI thread dispatches from its loop (nested dispatches count once), and
-// checks a condition after each one.
-class TimingApp : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (QThread::currentThread() != thread()) // the network's own threads
-            return QApplication::notify(receiver, event);
-        if (m_depth++ > 0) {
-            const bool r = QApplication::notify(receiver, event);
-            --m_depth;
-            return r;
-        }
-        // Read before the event is handled: handling it may delete the receiver.
-        const char* receiverClass = receiver->metaObject()->className();
-        const int type = int(event->type());
-        QElapsedTimer t;
-        t.start();
-        const bool r = QApplication::notify(receiver, event);
-        const qint64 ns = t.nsecsElapsed();
-        --m_depth;
-        busyNs += ns;
-        if (ns > maxNs) {
-            maxNs = ns;
-            maxWhat = QStringLiteral("event %1 to %2").arg(type).arg(QLatin1String(receiverClass));
-        }
-        if (listOverNs > 0 && ns > listOverNs)
-            std::printf("  block %7.2f ms at %8.1f ms: event %d to %s\n", ms(ns),
-                        ms(since.nsecsElapsed() - ns), type, receiverClass);
-        if (m_until && m_until())
-            m_done();
-        return r;
-    }
-    void reset() {
-        since.start();
-        busyNs = 0;
-        maxNs = 0;
-        maxWhat.clear();
-    }
-    // Runs the event loop until `condition` holds after an event, or `timeoutMs` passes.
-    bool runUntil(std::function<bool()> condition, int timeoutMs) {
-        if (condition())
-            return true;
-        QEventLoop loop;
-        bool met = false;
-        m_until = std::move(condition);
-        m_done = [&] {
+// Runs the event loop until `condition` holds after an event, or `timeoutMs` passes.
+bool runUntil(Bench::EventTimingApp& app, std::function<bool()> condition, int timeoutMs) {
+    if (condition())
+        return true;
+    QEventLoop loop;
+    bool met = false;
+    app.afterEvent = [&] {
+        if (!met && condition()) {
             met = true;
-            m_until = nullptr;
             loop.quit();
-        };
-        QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-        m_until = nullptr;
-        return met;
-    }
-
-    qint64 busyNs = 0;
-    qint64 maxNs = 0;
-    QString maxWhat;
-    qint64 listOverNs = 0;
-    QElapsedTimer since;
-
-private:
-    int m_depth = 0;
-    std::function<bool()> m_until;
-    std::function<void()> m_done;
-};
+        }
+    };
+    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    app.afterEvent = nullptr;
+    return met;
+}
 
 // The stand-in agent as a program: `agent-sim` built next to this benchmark, serving the first of its six
 // demo printers and as many generated ones as it takes.
@@ -199,9 +149,11 @@ Options parse(const QStringList& args) {
     return o;
 }
 
-void report(const char* what, const TimingApp& app, qint64 wallNs) {
-    std::printf("%-24s wall %8.1f ms   longest block %7.2f ms (%s)   GUI busy %8.1f ms   peak RSS %6.1f MB\n",
-                what, ms(wallNs), ms(app.maxNs), qPrintable(app.maxWhat), ms(app.busyNs), peakRssMb());
+void report(const char* what, const Bench::EventTimingApp& app, const Bench::GapWatch& gaps, qint64 wallNs) {
+    std::printf("%-24s wall %8.1f ms   longest event %s   longest gap %7.2f ms   GUI busy %8.1f ms   "
+                "peak RSS %6.1f MB\n",
+                what, ms(wallNs), qPrintable(app.longestText()), ms(gaps.longestNs()), ms(app.busyNs),
+                peakRssMb());
     std::fflush(stdout);
 }
 
@@ -217,13 +169,14 @@ bool filled(VelmoraBrowserAgentUIApp& app) {
 }
 
 // Calibrates the printer whose calibration the agent refuses with a long error, and shows its row.
-void showRefusedCalibration(TimingApp& qapp, PrintersView* view) {
+void showRefusedCalibration(Bench::EventTimingApp& qapp, PrintersView* view) {
     const QList<PrinterDTO>& printers = view->printers();
     for (int i = 0; i < printers.size(); ++i) {
         if (!printers[i].uid.startsWith(QStringLiteral("hostile:bidi")))
             continue;
         view->runCalibrate(printers[i]);
-        qapp.runUntil([&] { return view->calibrateFlash().has_value(); }, 10000);
+        runUntil(
+            qapp, [&] { return view->calibrateFlash().has_value(); }, 10000);
         QTest::qWait(50); // the row takes the message in
         view->findChild<Tk::LazyList*>(QStringLiteral("printerList"))->scrollToIndex(i);
         QTest::qWait(50);
@@ -235,11 +188,12 @@ void showRefusedCalibration(TimingApp& qapp, PrintersView* view) {
 
 int main(int argc, char* argv[]) {
     std::atexit(reportExit);
-    TimingApp qapp(argc, argv);
+    Bench::EventTimingApp qapp(argc, argv);
     const Options o = parse(qapp.arguments());
     qapp.listOverNs = qint64(o.listOverMs * 1e6);
 
     SimProcess sim(o.printers, o.delayMs, o.hostile);
+    Bench::GapWatch gaps;
     AgentClient::setBaseForTesting(sim.base);
     std::printf("Printers screen in the window (%dx%d), %d printers%s, every reply %d ms late\n",
                 o.size.width(), o.size.height(), o.printers, o.hostile ? " and the hostile ones" : "",
@@ -257,13 +211,15 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents();
 
         qapp.reset();
+        gaps.reset();
         QElapsedTimer wall;
         wall.start();
         app->setSelection(Tab::printers);
 
         if (o.closeAfterMs >= 0) {
-            qapp.runUntil([] { return false; }, o.closeAfterMs);
-            report("until the window closed", qapp, wall.nsecsElapsed());
+            runUntil(
+                qapp, [] { return false; }, o.closeAfterMs);
+            report("until the window closed", qapp, gaps, wall.nsecsElapsed());
             // Closed from inside the application's loop, as a click on the close button would: the loop
             // then ends, and everything goes as in the program (the window, the store, the application).
             QTimer::singleShot(0, window, [window] {
@@ -276,7 +232,8 @@ int main(int argc, char* argv[]) {
         // When the list arrived, when every printer had its geometry and offset, when the load ended.
         qint64 listed = -1, settings = -1;
         const int expected = o.printers + (o.hostile ? 3 : 0);
-        const bool done = qapp.runUntil(
+        const bool done = runUntil(
+            qapp,
             [&] {
                 PrintersView* view = printersScreen(*app);
                 if (listed < 0 && view && !view->printers().isEmpty())
@@ -289,7 +246,7 @@ int main(int argc, char* argv[]) {
             600000);
         if (!done)
             qFatal("the first load did not finish");
-        report("first load", qapp, wall.nsecsElapsed());
+        report("first load", qapp, gaps, wall.nsecsElapsed());
         std::printf("  %d printers listed at %lld ms, every geometry and offset at %lld ms\n",
                     int(printersScreen(*app)->printers().size()), listed, settings);
 
@@ -303,12 +260,14 @@ int main(int argc, char* argv[]) {
 
         // Refresh: every printer probed (geometry, offset, quality) and its status read again.
         qapp.reset();
+        gaps.reset();
         wall.restart();
         QTest::mouseClick(printersScreen(*app)->findChild<QPushButton*>(QStringLiteral("refreshButton")),
                           Qt::LeftButton);
-        if (!qapp.runUntil([&] { return filled(*app); }, 600000))
+        if (!runUntil(
+                qapp, [&] { return filled(*app); }, 600000))
             qFatal("the refresh did not finish");
-        report("Refresh", qapp, wall.nsecsElapsed());
+        report("Refresh", qapp, gaps, wall.nsecsElapsed());
     }
     return 0;
 }

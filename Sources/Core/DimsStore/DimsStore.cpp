@@ -24,6 +24,13 @@ QString printerPath(const QString& uid, const char* suffix) {
     return QStringLiteral("/__printers/") + uid + QLatin1String(suffix);
 }
 
+// An empty map about to take a whole list is sized for it at once: grown entry by entry, it would rehash
+// 65,536 entries in the one turn of the loop that stores the next.
+template <class Map> void sizeForList(Map& map, qsizetype count) {
+    if (map.isEmpty())
+        map.reserve(count);
+}
+
 } // namespace
 
 DimsStore::DimsStore(QObject* parent)
@@ -144,15 +151,19 @@ QCoro::Task<> DimsStore::probeAll(QString uid) {
 }
 
 QCoro::Task<> DimsStore::probeAllBatch(QStringList uids) {
+    sizeForList(m_byUID, uids.size());
+    sizeForList(m_offsetByUID, uids.size());
+    sizeForList(m_qualityByUID, uids.size());
     co_await TaskGroup::forEach(this, std::move(uids), [this](const QString& uid) { return probeAll(uid); });
 }
 
 QCoro::Task<> DimsStore::fetchAll(QStringList uids) {
-    // Walk the whole list before any child starts: the walk sees one state of m_inFlight.
-    QStringList toFetch;
-    for (const QString& uid : uids) {
-        if (!m_inFlight.contains(uid))
-            toFetch.append(uid);
-    }
+    // Sift the whole list before any child starts: the sifting sees one state of m_inFlight (and costs
+    // nothing when no fetch is under way, as on a first load).
+    QStringList toFetch = std::move(uids);
+    if (!m_inFlight.isEmpty())
+        toFetch.removeIf([this](const QString& uid) { return m_inFlight.contains(uid); });
+    sizeForList(m_byUID, toFetch.size());
+    sizeForList(m_offsetByUID, toFetch.size());
     co_await TaskGroup::forEach(this, std::move(toFetch), [this](const QString& uid) { return fetch(uid); });
 }

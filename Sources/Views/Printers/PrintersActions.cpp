@@ -116,11 +116,7 @@ QWidget* PrintersView::buildTransportPanel(Transport t) {
 
 void PrintersView::setTransport(Transport t) {
     m_transport = t;
-    if (m_picker->currentIndex() != static_cast<int>(t))
-        m_picker->setCurrentIndex(static_cast<int>(t));
-    const QList<Transport> all = allTransports();
-    for (int i = 0; i < m_transportPanels.size(); ++i)
-        m_transportPanels[i]->setVisible(all.value(i) == t);
+    render();
 }
 
 void PrintersView::openBluetoothSettings() {
@@ -129,25 +125,12 @@ void PrintersView::openBluetoothSettings() {
         Tk::Seams::openUrl(url); // whether something opened it is not looked at
 }
 
-void PrintersView::setCalibrating(std::optional<QString> uid) {
-    m_calibrating = std::move(uid);
-    refreshAllRows(); // every Calibrate button follows it
-}
-
-void PrintersView::setCalibrateFlash(std::optional<CalibrateFlash> flash) {
-    const QString before = m_calibrateFlash ? m_calibrateFlash->uid : QString();
-    m_calibrateFlash = std::move(flash);
-    if (!before.isNull())
-        refreshRows(before);
-    if (m_calibrateFlash && m_calibrateFlash->uid != before)
-        refreshRows(m_calibrateFlash->uid);
-}
-
 QCoro::Task<> PrintersView::runCalibrate(PrinterDTO printer) {
     QPointer<PrintersView> self(this);
     QPointer<DimsStore> store = m_dimsStore;
     const QString uid = printer.uid;
-    setCalibrating(uid);
+    m_calibrating = uid;
+    render();
     std::optional<QString> failure;
     try {
         co_await AgentClient::shared().calibrate(uid);
@@ -160,21 +143,23 @@ QCoro::Task<> PrintersView::runCalibrate(PrinterDTO printer) {
         rereadAfterCalibration(store, uid);
     if (!self)
         co_return;
-    if (failure) {
-        setCalibrateFlash(CalibrateFlash{uid, *failure, false});
-    } else {
-        setCalibrateFlash(
-            CalibrateFlash{uid, QStringLiteral("Calibrating — the printer will feed a few labels"), true});
-    }
+    if (failure)
+        m_calibrateFlash = CalibrateFlash{uid, *failure, false};
+    else
+        m_calibrateFlash =
+            CalibrateFlash{uid, QStringLiteral("Calibrating — the printer will feed a few labels"), true};
     clearFlashLater(self, uid);
-    setCalibrating(std::nullopt);
+    m_calibrating.reset();
+    render();
 }
 
 QCoro::Task<> PrintersView::clearFlashLater(QPointer<PrintersView> view, QString uid) {
     co_await preciseSleep(flashDuration());
     // Only the uid is compared: a newer message for the same printer is cleared early as well.
-    if (view && view->m_calibrateFlash && view->m_calibrateFlash->uid == uid)
-        view->setCalibrateFlash(std::nullopt);
+    if (view && view->m_calibrateFlash && view->m_calibrateFlash->uid == uid) {
+        view->m_calibrateFlash.reset();
+        view->render();
+    }
 }
 
 QCoro::Task<> PrintersView::rereadAfterCalibration(QPointer<DimsStore> store, QString uid) {

@@ -41,14 +41,14 @@ PrintersView::PrintersView(DimsStore* store, QWidget* parent)
     buildTransports(frame.body);
     buildContent(frame.states);
 
-    // A store for one printer redraws that printer's rows only.
+    // A store for one printer binds that printer's rows again, and only those.
     if (store) {
-        connect(store, &DimsStore::byUIDChanged, this, &PrintersView::refreshRows);
-        connect(store, &DimsStore::offsetByUIDChanged, this, &PrintersView::refreshRows);
-        connect(store, &DimsStore::qualityByUIDChanged, this, &PrintersView::refreshRows);
+        connect(store, &DimsStore::byUIDChanged, this, &PrintersView::settingsChanged);
+        connect(store, &DimsStore::offsetByUIDChanged, this, &PrintersView::settingsChanged);
+        connect(store, &DimsStore::qualityByUIDChanged, this, &PrintersView::settingsChanged);
     }
 
-    updateContent();
+    render();
     load();
 }
 
@@ -133,8 +133,49 @@ void PrintersView::buildContent(Tk::StateStack* states) {
     m_emptyBox->setObjectName(QStringLiteral("emptyBox"));
 }
 
+// Loads may overlap (the refresh shortcut during a Refresh, a reload after a removal): the flag
+// stays set until the last one running has finished, so Refresh is not offered while one still runs.
+void PrintersView::beginLoading() {
+    ++m_runningLoads;
+    m_loading = true;
+    render();
+}
+
+void PrintersView::endLoading() {
+    m_runningLoads = std::max(0, m_runningLoads - 1);
+    m_loading = m_runningLoads > 0;
+    render();
+}
+
+// The outcome of a list request: the printers it brought, or its failure and no printers.
+void PrintersView::takeList(QList<PrinterDTO> printers, std::optional<QString> error) {
+    // An equal list keeps the one the rows are bound to, so that later renders compare it at no cost.
+    if (printers != m_printers)
+        m_printers = std::move(printers);
+    m_loadError = std::move(error);
+    render();
+}
+
+void PrintersView::settingsChanged(const QString& uid) {
+    m_changedUIDs.insert(uid);
+    render();
+}
+
+void PrintersView::render() {
+    m_refreshButton->setEnabled(!m_loading);
+    if (m_picker->currentIndex() != static_cast<int>(m_transport))
+        m_picker->setCurrentIndex(static_cast<int>(m_transport));
+    const QList<Transport> all = allTransports();
+    for (int i = 0; i < m_transportPanels.size(); ++i)
+        Tk::setShown(m_transportPanels[i], all.value(i) == m_transport);
+    renderContent();
+    renderRows();
+}
+
 // The content shows the first that applies: enumerating, the failure, the list, the empty box.
-void PrintersView::updateContent() {
+void PrintersView::renderContent() {
+    if (m_loadError)
+        m_errorBox->setMessage(*m_loadError);
     if (m_loading && m_printers.isEmpty())
         m_states->setCurrent(m_enumerating);
     else if (m_loadError)
@@ -145,51 +186,31 @@ void PrintersView::updateContent() {
         m_states->setCurrent(m_emptyBox);
 }
 
-// Loads may overlap (the refresh shortcut during a Refresh, a reload after a removal): the flag
-// stays set until the last one running has finished, so Refresh is not offered while one still runs.
-void PrintersView::beginLoading() {
-    ++m_runningLoads;
-    updateLoading();
-}
-
-void PrintersView::endLoading() {
-    m_runningLoads = std::max(0, m_runningLoads - 1);
-    updateLoading();
-}
-
-void PrintersView::updateLoading() {
-    const bool loading = m_runningLoads > 0;
-    if (m_loading == loading)
+// Binds again only what changed: every row for a new list or a value all rows read ("Checking status…"
+// follows the loading flag, every Calibrate button the calibration in flight), else the rows in view of
+// the printers whose status or settings changed.
+void PrintersView::renderRows() {
+    const ShownRows now{m_printers, m_loading, m_calibrating, m_calibrateFlash};
+    const bool newList = now.printers != m_shownRows.printers;
+    const bool allRows = !newList && now != m_shownRows;
+    if (newList || allRows) {
+        m_shownRows = now;
+        m_changedUIDs.clear();
+        if (newList)
+            m_list->setCount(int(m_printers.size()));
+        else
+            m_list->rebindAll();
         return;
-    m_loading = loading;
-    m_refreshButton->setEnabled(!loading);
-    updateContent();
-    refreshAllRows(); // "Checking status…" follows the loading flag
-}
-
-void PrintersView::setPrinters(QList<PrinterDTO> printers) {
-    if (printers == m_printers)
+    }
+    if (m_changedUIDs.isEmpty())
         return;
-    m_printers = std::move(printers);
-    m_indexesByUID.clear();
-    m_indexesByUID.reserve(m_printers.size());
-    for (int i = 0; i < int(m_printers.size()); ++i)
-        m_indexesByUID.insert(m_printers[i].uid, i);
-    m_list->setCount(int(m_printers.size()));
-    updateContent();
-}
-
-void PrintersView::setLoadError(std::optional<QString> error) {
-    if (error == m_loadError)
-        return;
-    m_loadError = std::move(error);
-    m_errorBox->setMessage(m_loadError.value_or(QString()));
-    updateContent();
-}
-
-void PrintersView::setStatus(const QString& uid, const PrinterStatusResponse& status) {
-    m_statusByUID.insert(uid, status);
-    refreshRows(uid);
+    const QList<QWidget*> rows = m_list->builtRows();
+    for (QWidget* row : rows) {
+        const int index = m_list->indexOf(row);
+        if (m_changedUIDs.contains(m_printers.at(index).uid))
+            m_list->rebind(index);
+    }
+    m_changedUIDs.clear();
 }
 
 // Rows hold nothing of the screen: each is made once, connected to the screen's actions, and given the
@@ -232,16 +253,6 @@ PrinterRowValues PrintersView::rowValues(int index) const {
     return v;
 }
 
-// A store or status for one printer binds its rows again, and only when they are built.
-void PrintersView::refreshRows(const QString& uid) {
-    for (auto it = m_indexesByUID.constFind(uid); it != m_indexesByUID.cend() && it.key() == uid; ++it)
-        m_list->rebind(it.value());
-}
-
-void PrintersView::refreshAllRows() {
-    m_list->rebindAll();
-}
-
 QCoro::Task<> PrintersView::load() {
     QPointer<PrintersView> self(this);
     QPointer<DimsStore> store = m_dimsStore;
@@ -251,13 +262,11 @@ QCoro::Task<> PrintersView::load() {
             co_await AgentClient::shared().get<AvailableResponse>(QStringLiteral("/available"));
         if (!self)
             co_return;
-        setPrinters(std::move(reply.printer));
-        setLoadError(std::nullopt);
+        takeList(std::move(reply.printer), std::nullopt);
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        setPrinters({});
-        setLoadError(errorText(e));
+        takeList({}, errorText(e));
     }
     const QStringList uids = uidsOf(m_printers);
     if (store)
@@ -279,14 +288,11 @@ QCoro::Task<> PrintersView::fullRefresh() {
         AvailableResponse reply =
             co_await AgentClient::shared().get<AvailableResponse>(QStringLiteral("/available"));
         uids = uidsOf(reply.printer);
-        if (self) {
-            setPrinters(std::move(reply.printer));
-            setLoadError(std::nullopt);
-        }
+        if (self)
+            takeList(std::move(reply.printer), std::nullopt);
     } catch (const std::exception& e) {
         if (self) {
-            setPrinters({});
-            setLoadError(errorText(e));
+            takeList({}, errorText(e));
             endLoading();
         }
     }
@@ -304,6 +310,10 @@ QCoro::Task<> PrintersView::fullRefresh() {
 }
 
 QCoro::Task<> PrintersView::fetchStatuses(QStringList uids) {
+    // Sized for the whole list at once: grown entry by entry, the map would rehash 65,536 statuses in the
+    // one turn of the loop that stores the next.
+    if (m_statusByUID.isEmpty())
+        m_statusByUID.reserve(uids.size());
     // Every child stores its own status as it lands, so statuses apply in completion order.
     co_await TaskGroup::forEach(this, std::move(uids),
                                 [this](const QString& uid) { return fetchOneStatus(uid); });
@@ -315,7 +325,9 @@ QCoro::Task<> PrintersView::fetchOneStatus(QString uid) {
         PrinterStatusResponse status = co_await AgentClient::shared().printerStatus(uid);
         if (!self)
             co_return;
-        setStatus(uid, status);
+        m_statusByUID.insert(uid, status);
+        m_changedUIDs.insert(uid);
+        render();
     } catch (const std::exception&) {
         // A failed status keeps the one shown before.
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The Printers screen: every printer the agent sees, with live status, cached settings, calibration,
-// removal of network printers and the set-up notes of each transport.
+// removal of network printers and the set-up notes of each transport. Its operations change the state
+// fields and call render(), which brings the widgets in line; lists of any length stay cheap because
+// only the rows in view exist and a render binds again only the rows whose values changed.
 
 #include "DimsStore.h"
 #include "NamedColor.h"
@@ -10,8 +12,8 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
-#include <QMultiHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <chrono>
@@ -103,18 +105,14 @@ private:
 
     void beginLoading();
     void endLoading();
-    void updateLoading();
-    void setPrinters(QList<PrinterDTO> printers);
-    void setLoadError(std::optional<QString> error);
-    void setStatus(const QString& uid, const PrinterStatusResponse& status);
-    void setCalibrating(std::optional<QString> uid);
-    void setCalibrateFlash(std::optional<CalibrateFlash> flash);
+    void takeList(QList<PrinterDTO> printers, std::optional<QString> error);
+    void settingsChanged(const QString& uid);
 
-    void updateContent();
+    void render();
+    void renderContent();
+    void renderRows();
     QWidget* makeRow();
     PrinterRowValues rowValues(int index) const;
-    void refreshRows(const QString& uid);
-    void refreshAllRows();
 
     QCoro::Task<> fetchOneStatus(QString uid);
     static QCoro::Task<> clearFlashLater(QPointer<PrintersView> view, QString uid);
@@ -150,7 +148,18 @@ private:
     QWidget* m_listSection = nullptr;
     Tk::LazyList* m_list = nullptr; // builds only the rows in view
     Tk::GroupBox* m_emptyBox = nullptr;
-    QMultiHash<QString, int> m_indexesByUID; // where a store or status for one uid shows in m_printers
+
+    // What the list's rows are bound to, so that a render binds again only what changed: the list as
+    // last handed to it, the values every row reads, and the printers whose own values changed since.
+    struct ShownRows {
+        QList<PrinterDTO> printers;
+        bool loading = false;
+        std::optional<QString> calibrating;
+        std::optional<CalibrateFlash> flash;
+        bool operator==(const ShownRows&) const = default;
+    };
+    ShownRows m_shownRows;
+    QSet<QString> m_changedUIDs;
 
     QPointer<Tk::SheetFrame> m_diagnosticsSheet;
     QPointer<Tk::SheetFrame> m_qualitySheet;

@@ -22,51 +22,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
-#include <QThread>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-qint64 monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// Times each event the GUI thread's loop hands out (nested dispatches count once).
-class TimingApp : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (QThread::currentThread() != thread()) // the stand-in agent's thread
-            return QApplication::notify(receiver, event);
-        if (m_depth > 0) {
-            ++m_depth;
-            const bool r = QApplication::notify(receiver, event);
-            --m_depth;
-            return r;
-        }
-        ++m_depth;
-        const qint64 start = monotonicNs();
-        const bool r = QApplication::notify(receiver, event);
-        const qint64 ns = monotonicNs() - start;
-        --m_depth;
-        if (ns > longestEventNs) {
-            longestEventNs = ns;
-            longestEvent = QStringLiteral("event %1 to %2")
-                               .arg(int(event->type()))
-                               .arg(QString::fromLatin1(receiver->metaObject()->className()));
-        }
-        return r;
-    }
-    qint64 longestEventNs = 0;
-    QString longestEvent;
-
-private:
-    int m_depth = 0;
-};
 
 QString makeReport(int megabytes, bool oneLine) {
     const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
@@ -86,7 +45,7 @@ QString makeReport(int megabytes, bool oneLine) {
     return report;
 }
 
-int runCase(TimingApp& app, int megabytes, bool oneLine) {
+int runCase(Bench::EventTimingApp& app, int megabytes, bool oneLine) {
     const QString report = makeReport(megabytes, oneLine);
     SimThread agent([&](AgentSim& sim) {
         sim.setEmptyState();
@@ -106,8 +65,8 @@ int runCase(TimingApp& app, int megabytes, bool oneLine) {
 
     // The waits below block in an event loop as the window does: a polling wait would sleep between
     // its turns and count that as stalls.
-    Bench::LoopWatch watch;
-    app.longestEventNs = 0;
+    Bench::GapWatch watch;
+    app.reset();
 
     QElapsedTimer total;
     total.start();
@@ -146,8 +105,8 @@ int runCase(TimingApp& app, int megabytes, bool oneLine) {
     std::printf("%2d MB report, %-10s %s in %6lld ms; longest stall %4lld ms, longest event %4lld ms; "
                 "closed in %4lld ms; peak memory %4.0f MB (longest: %s)\n",
                 megabytes, oneLine ? "one line:" : "lines:", shown ? "shown whole" : "NOT shown", shownMs,
-                qlonglong(watch.longestMs()), app.longestEventNs / 1000000, closeMs, Bench::peakResidentMb(),
-                qPrintable(app.longestEvent));
+                qlonglong(watch.longestNs() / 1000000), app.longest.ns / 1000000, closeMs,
+                Bench::peakResidentMb(), qPrintable(app.longest.what));
     std::fflush(stdout);
     return shown ? 0 : 1;
 }
@@ -155,7 +114,7 @@ int runCase(TimingApp& app, int megabytes, bool oneLine) {
 } // namespace
 
 int main(int argc, char** argv) {
-    TimingApp app(argc, argv);
+    Bench::EventTimingApp app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (!args.isEmpty())
         return runCase(app, args.at(0).toInt(), args.contains(QStringLiteral("one-line")));

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     SimProcess sim(
         {QStringLiteral("--zpl-packets"), QStringLiteral("500"), QStringLiteral("--agent-lines"), lines});
     AgentClient::setBaseForTesting(sim.baseUrl());
-    LoopWatch watch;
+    GapWatch watch;
     std::printf("agent log: %s generated lines, ZPL log: 500 packets\n", qPrintable(lines));
 
     auto view = std::make_unique<LogsView>();
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::printf("first load: %s after %.0f ms (%lld entries%s%s); longest block %.0f ms\n",
                     loaded ? "ended" : "still running", t.nsecsElapsed() / 1e6,
                     qint64(view->entries().size()), view->loadError() ? ", error: " : "",
-                    view->loadError() ? qPrintable(*view->loadError()) : "", watch.longestMs());
+                    view->loadError() ? qPrintable(*view->loadError()) : "", ms(watch.longestNs()));
         std::printf("  peak resident so far %.0f MB\n", peakResidentMb());
     }
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         std::printf(
             "steady, 15 s of reloads every 3 s: GUI thread busy %.1f %%, whole process %.1f %% of one "
             "core; longest block %.0f ms\n",
-            100 * (threadCpuMs() - g0) / wall, 100 * (processCpuMs() - p0) / wall, watch.longestMs());
+            100 * (threadCpuMs() - g0) / wall, 100 * (processCpuMs() - p0) / wall, ms(watch.longestNs()));
     }
 
     {
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             gui.push_back(threadCpuMs() - g0);
             process.push_back(processCpuMs() - p0);
-            blocks.push_back(watch.longestMs());
+            blocks.push_back(ms(watch.longestNs()));
         }
         std::printf(
             "changing, a reload after each print: GUI thread median %.0f ms, whole process median %.0f "
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         const std::vector<double> keys = keystrokes(field, QStringLiteral("job 999 sent"));
         std::printf("search keystroke (%lld entries): median %.1f ms, max %.1f ms; longest block %.0f ms\n",
                     qint64(view->entries().size()), median(keys), *std::max_element(keys.begin(), keys.end()),
-                    watch.longestMs());
+                    ms(watch.longestNs()));
     }
 
     {
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
             view.reset();
             spinUntil(idle, 60000);
             std::printf(" %d ms in: %.0f ms (block %.0f ms);", afterMs, t.nsecsElapsed() / 1e6,
-                        watch.longestMs());
+                        ms(watch.longestNs()));
             std::fflush(stdout);
             view = std::make_unique<LogsView>();
             view->resize(900, 800);

@@ -1,9 +1,11 @@
 #pragma once
 
-// What the Logs benchmarks share: the stand-in agent as a process of its own (so that the figures of
-// this process are the window's alone), CPU and memory readings, and a watch on the event loop.
+// What the benchmarks share: the stand-in agent as a process of its own (so that the figures of this
+// process are the window's alone), CPU and memory readings, and waits that block in the event loop as
+// the window does. The event and gap watches are in EventWatch.h.
 
 #include "AgentClient.h"
+#include "EventWatch.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -122,32 +124,6 @@ public:
 private:
     QProcess m_process;
     QUrl m_base;
-};
-
-// The longest stretch the GUI thread's event loop went without turning, seen by a 1 ms timer.
-class LoopWatch : public QObject {
-public:
-    LoopWatch() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
-            m_since.start();
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    // The longest block since the last reset, in milliseconds (the timer's own 1 ms included).
-    double longestMs() const { return std::max(m_longest, m_since.nsecsElapsed() / 1e6); }
-    void reset() {
-        m_longest = 0;
-        m_since.start();
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longest = 0;
 };
 
 // Runs the event loop (blocking in it as the window does) until `done` holds or `ms` pass; whether

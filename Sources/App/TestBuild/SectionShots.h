@@ -35,11 +35,14 @@ protected:
     }
 
 private:
-    // Before the loop waits. A reply still to come wakes the loop again; otherwise a turn is watched,
-    // and a reply still being read on a worker, or any event delivered before the confirmation (posted
-    // before it), has the next turn watched instead.
+    // Before the loop waits. A reply still to come, or one still being read on a worker, wakes the loop
+    // again; otherwise a turn is watched, and any event delivered before the confirmation (posted before
+    // it) has the next turn watched instead. The workers must be idle before the confirmation is posted:
+    // a worker posts its result before it counts as idle, so a result posted after the confirmation
+    // would not yet be delivered when the confirmation runs.
     void check() {
-        if (!m_pending || m_watching || AgentClient::shared().requestsInFlight() > 0)
+        if (!m_pending || m_watching || AgentClient::shared().requestsInFlight() > 0 ||
+            QThreadPool::globalInstance()->activeThreadCount() > 0)
             return;
         m_watching = true;
         const quint64 before = m_delivered;

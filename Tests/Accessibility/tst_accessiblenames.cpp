@@ -4,16 +4,11 @@
 
 #include "Accessibility.h"
 #include "AccessibleNames.h"
-#include "AgentClient.h"
-#include "AgentSim.h"
 #include "ContentView.h"
 #include "LogsModel.h"
-#include "LogsView.h"
-#include "PrintersView.h"
 #include "TimelineView.h"
-#include "VelmoraBrowserAgentUIApp.h"
-#include "Wait.h"
 #include "Widgets.h"
+#include "WindowSession.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -22,10 +17,9 @@
 
 #include <memory>
 
-using namespace std::chrono_literals;
-
 namespace {
 
+// The sheets in the order of WindowSession::Sheet.
 enum class Target { Screen, Diagnostics, Quality, Offset, AddPrinter, RemovePrinter };
 
 // What brings a screen or sheet into its state: the stand-in's printers, an answer that fails or is held,
@@ -73,28 +67,8 @@ SimFault fault(State s) {
 
 Q_DECLARE_METATYPE(Case)
 
-class TestAccessibleNames : public QObject {
+class TestAccessibleNames : public QObject, WindowSession {
     Q_OBJECT
-
-    std::unique_ptr<AgentSim> sim;
-    std::unique_ptr<VelmoraBrowserAgentUIApp> app;
-
-    bool idle() const { return AgentClient::shared().requestsInFlight() == 0; }
-
-    PrintersView* printersView() const {
-        return qobject_cast<PrintersView*>(app->contentView()->currentScreen());
-    }
-
-    // The Printers screen once it shows every printer with its status.
-    PrintersView* loadedPrinters() {
-        PrintersView* view = printersView();
-        const int wanted = int(sim->printers.size());
-        const bool loaded = TestSupport::waitFor([&] {
-            return idle() && !view->loading() && view->printers().size() == wanted &&
-                   sim->count(QStringLiteral("/__printers/*/status")) >= wanted;
-        });
-        return loaded ? view : nullptr;
-    }
 
     // The window's dialog (a sheet or a confirmation) that is showing.
     QWidget* shownDialog() const {
@@ -123,23 +97,7 @@ class TestAccessibleNames : public QObject {
         for (const PrinterDTO& p : view->printers())
             if (c.target == Target::RemovePrinter && p.connection == QLatin1String("network"))
                 printer = p;
-        switch (c.target) {
-        case Target::Diagnostics:
-            view->setDiagnosticsTarget(printer);
-            break;
-        case Target::Quality:
-            view->setQualityTarget(printer);
-            break;
-        case Target::Offset:
-            view->setOffsetTarget(printer);
-            break;
-        case Target::AddPrinter:
-            view->setShowAddNetworkSheet(true);
-            break;
-        default:
-            view->setPendingRemove(printer);
-            break;
-        }
+        showSheet(view, WindowSession::Sheet(int(c.target) - int(Target::Diagnostics)), printer);
         QWidget* sheet = shownDialog();
         if (!sheet)
             return nullptr;
@@ -226,22 +184,8 @@ class TestAccessibleNames : public QObject {
     }
 
 private slots:
-    void init() {
-        sim = std::make_unique<AgentSim>();
-        QVERIFY(sim->listen(0));
-        AgentClient::setBaseForTesting(sim->baseUrl());
-        LogsView::setRefreshDelayForTesting(10min); // one load, not one every 3 s
-    }
-
-    void cleanup() {
-        sim->clearFaults();
-        sim->dropHeld();
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
-        sim.reset();
-        LogsView::setRefreshDelayForTesting(0ms);
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void everyControlIsNamed_data() {
         QTest::addColumn<Case>("c");

@@ -16,6 +16,7 @@
 #include "PrintersView.h"
 #include "VelmoraBrowserAgentUIApp.h"
 #include "Wait.h"
+#include "WindowSession.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -26,10 +27,9 @@
 
 #include <memory>
 
-using namespace std::chrono_literals;
-
 namespace {
 
+// The sheets last, in the order of WindowSession::Sheet.
 enum class Target {
     Status,
     Domains,
@@ -155,31 +155,8 @@ Q_DECLARE_METATYPE(Target)
 Q_DECLARE_METATYPE(State)
 Q_DECLARE_METATYPE(Content)
 
-class TestLayout : public QObject {
+class TestLayout : public QObject, WindowSession {
     Q_OBJECT
-
-    std::unique_ptr<AgentSim> sim;
-    std::unique_ptr<VelmoraBrowserAgentUIApp> app;
-
-    bool idle() const { return AgentClient::shared().requestsInFlight() == 0; }
-
-    PrintersView* printersView() const {
-        return qobject_cast<PrintersView*>(app->contentView()->currentScreen());
-    }
-
-    // The Printers screen once it shows every printer with its status.
-    PrintersView* loadedPrinters() {
-        PrintersView* view = printersView();
-        if (!view)
-            return nullptr;
-        const int wanted = int(sim->printers.size());
-        if (!TestSupport::waitFor([&] {
-                return idle() && !view->loading() && view->printers().size() == wanted &&
-                       sim->count(QStringLiteral("/__printers/*/status")) >= wanted;
-            }))
-            return nullptr;
-        return view;
-    }
 
     Tk::SheetFrame* shownSheet() const {
         for (auto* s : printersView()->findChildren<Tk::SheetFrame*>())
@@ -204,21 +181,7 @@ class TestLayout : public QObject {
             sim->setFault(ti.path, held());
         else if (s == State::Failed)
             sim->setFault(ti.path, failure(c));
-        const PrinterDTO printer = view->printers().first();
-        switch (t) {
-        case Target::Diagnostics:
-            view->setDiagnosticsTarget(printer);
-            break;
-        case Target::Quality:
-            view->setQualityTarget(printer);
-            break;
-        case Target::Offset:
-            view->setOffsetTarget(printer);
-            break;
-        default:
-            view->setShowAddNetworkSheet(true);
-            break;
-        }
+        showSheet(view, WindowSession::Sheet(int(t) - int(Target::Diagnostics)), view->printers().first());
         Tk::SheetFrame* sheet = shownSheet();
         if (!sheet)
             return nullptr;
@@ -305,22 +268,8 @@ class TestLayout : public QObject {
     }
 
 private slots:
-    void init() {
-        sim = std::make_unique<AgentSim>();
-        QVERIFY(sim->listen(0));
-        AgentClient::setBaseForTesting(sim->baseUrl());
-        LogsView::setRefreshDelayForTesting(10min); // one load, not one every 3 s
-    }
-
-    void cleanup() {
-        sim->clearFaults();
-        sim->dropHeld();
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TRY_COMPARE_WITH_TIMEOUT(AgentClient::shared().requestsInFlight(), 0, 10000);
-        sim.reset();
-        LogsView::setRefreshDelayForTesting(0ms);
-    }
+    void init() { begin(); }
+    void cleanup() { end(); }
 
     void layoutRules_data() {
         QTest::addColumn<Target>("target");

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QThreadPool>
+#include <QTimer>
 
 class SectionShots : public QObject {
 public:
@@ -24,6 +25,9 @@ public:
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
                 &SectionShots::check);
         QCoreApplication::instance()->installEventFilter(this);
+        m_recheck.setSingleShot(true);
+        m_recheck.setInterval(5);
+        connect(&m_recheck, &QTimer::timeout, this, &SectionShots::check);
     }
 
 protected:
@@ -35,15 +39,20 @@ protected:
     }
 
 private:
-    // Before the loop waits. A reply still to come, or one still being read on a worker, wakes the loop
-    // again; otherwise a turn is watched, and any event delivered before the confirmation (posted before
-    // it) has the next turn watched instead. The workers must be idle before the confirmation is posted:
-    // a worker posts its result before it counts as idle, so a result posted after the confirmation
-    // would not yet be delivered when the confirmation runs.
+    // Before the loop waits. A reply still to come wakes the loop again; otherwise a turn is watched,
+    // and any event delivered before the confirmation (posted before it) has the next turn watched
+    // instead. The workers must be idle before the confirmation is posted: a worker posts its result
+    // before it counts as idle, so a result posted after the confirmation would not yet be delivered
+    // when the confirmation runs. For the same reason a worker may still count as busy once its result
+    // has been handled and nothing else will wake the loop: it is looked at again shortly.
     void check() {
-        if (!m_pending || m_watching || AgentClient::shared().requestsInFlight() > 0 ||
-            QThreadPool::globalInstance()->activeThreadCount() > 0)
+        if (!m_pending || m_watching || AgentClient::shared().requestsInFlight() > 0)
             return;
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+            if (!m_recheck.isActive())
+                m_recheck.start();
+            return;
+        }
         m_watching = true;
         const quint64 before = m_delivered;
         QMetaObject::invokeMethod(
@@ -67,4 +76,5 @@ private:
     quint64 m_delivered = 0; // events delivered to anything but this
     bool m_pending = true;   // a section waits for its picture
     bool m_watching = false;
+    QTimer m_recheck;
 };

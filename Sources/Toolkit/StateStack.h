@@ -1,16 +1,16 @@
 #pragma once
 
-// The skeleton every screen is built on: the padded stack of the Conventions with the header at its top,
+// The skeleton every screen is built on: the padded column all screens share, with the header at its top,
 // the screen's own parts under it, and last the state stack, where the screen shows how its load went —
 // a progress row while the first load runs, the failure box, the empty box, or the content.
 //
 // How a new screen is written: a QWidget whose constructor builds all its widgets once on screenFrame(),
-// calls render() and starts its load. Its state lives in plain fields under the names the screen's
-// description gives. Its operations (coroutines that return when a QPointer to the screen is null after
-// a co_await) and its controls' handlers change those fields, then call render(). render() is the one
-// place that sets widgets from the state: it picks the state stack's page and updates each part, and may
-// skip what has not changed (a long list remembers what its rows are bound to and binds again only the
-// rows whose values changed).
+// calls render() and starts its load. Its state lives in plain fields, each named after what it holds.
+// Its operations (coroutines that return when a QPointer to the screen is null after a co_await) and its
+// controls' handlers change those fields, then call render(). render() is the one place that sets
+// widgets from the state: it picks the state stack's page and updates each part, and may skip what has
+// not changed (a long list remembers what its rows are bound to and binds again only the rows whose
+// values changed).
 
 #include <QList>
 #include <QWidget>

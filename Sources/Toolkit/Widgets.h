@@ -35,7 +35,7 @@ private:
     QVBoxLayout* m_content = nullptr;
 };
 
-// The Conventions' failure box: titled with what failed, the error in callout, secondary colour, wrapped
+// The screens' one failure box: titled with what failed, the error in callout, secondary colour, wrapped
 // (anywhere inside a word wider than the box) and selectable (from its first click: the text document
 // of selectable text is built only then). The message label is a WrapLabel named "errorText".
 class FailureBox : public GroupBox {

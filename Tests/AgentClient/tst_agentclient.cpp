@@ -337,11 +337,12 @@ private slots:
             QVERIFY2(got.startsWith(expected), qPrintable(got));
     }
 
-    // Whatever status the agent answers with, the reply is its answer, also where Qt files the status
-    // under an error of its own: checked paths report "HTTP N: body", the plain GET decodes the body.
+    // Whatever status the agent answers with, the reply is its answer, a redirection's too (none is
+    // followed): checked paths report "HTTP N: body", the plain GET decodes the body.
     void everyErrorStatusIsAnAnswer_data() {
         QTest::addColumn<int>("code");
-        for (int code : {401, 403, 404, 405, 407, 409, 410, 413, 416, 418, 500, 501, 502, 503, 504})
+        for (int code :
+             {301, 302, 307, 308, 401, 403, 404, 405, 407, 409, 410, 413, 416, 418, 500, 501, 502, 503, 504})
             QTest::addRow("%d", code) << code;
     }
     void everyErrorStatusIsAnAnswer() {

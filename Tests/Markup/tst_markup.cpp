@@ -14,6 +14,7 @@
 #include "PrintersView.h"
 #include "StatusView.h"
 #include "TestPrintsView.h"
+#include "TextRecorder.h"
 #include "TimelineView.h"
 #include "UnifiedRow.h"
 #include "Wait.h"
@@ -47,59 +48,6 @@ QString marked(const QString& kind) {
     return bold + QLatin1Char(' ') + kind + QStringLiteral(" <img src=x> <a href=https://a.example>link</a>");
 }
 
-// Records the text a delegate draws: every run of text that reaches the paint engine.
-class TextRecorder : public QPaintDevice {
-public:
-    QStringList texts;
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-        case PdmHeight:
-            return 4000;
-        case PdmWidthMM:
-        case PdmHeightMM:
-            return 1000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(QStringList* texts)
-            : QPaintEngine(AllFeatures)
-            , m_texts(texts) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { m_texts->append(item.text()); }
-        Type type() const override { return User; }
-
-    private:
-        QStringList* m_texts;
-    };
-    mutable Engine m_engine{&texts};
-};
-
 // Every text the user can read in the live widgets: labels, fields, buttons, tooltips as they render.
 QStringList readableTexts() {
     QStringList out;
@@ -123,7 +71,7 @@ QStringList readableTexts() {
 
 // The rows of the Logs timeline as its delegate paints them.
 QStringList paintedRows(TimelineView* timeline) {
-    TextRecorder device;
+    TextRecorder device(QSize(4000, 4000));
     QPainter painter(&device);
     QAbstractItemModel* model = timeline->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -134,7 +82,7 @@ QStringList paintedRows(TimelineView* timeline) {
         option.rect.setHeight(timeline->rowDelegate()->sizeHint(option, index).height());
         timeline->rowDelegate()->paint(&painter, option, index);
     }
-    return device.texts;
+    return device.texts();
 }
 
 // Labels that show agent text must not render it: plain text only, and no tooltip that Qt would

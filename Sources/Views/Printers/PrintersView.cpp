@@ -43,9 +43,9 @@ PrintersView::PrintersView(DimsStore* store, QWidget* parent)
 
     // A store for one printer binds that printer's rows again, and only those.
     if (store) {
-        connect(store, &DimsStore::byUIDChanged, this, &PrintersView::settingsChanged);
-        connect(store, &DimsStore::offsetByUIDChanged, this, &PrintersView::settingsChanged);
-        connect(store, &DimsStore::qualityByUIDChanged, this, &PrintersView::settingsChanged);
+        connect(store, &DimsStore::byUIDChanged, this, &PrintersView::printerChanged);
+        connect(store, &DimsStore::offsetByUIDChanged, this, &PrintersView::printerChanged);
+        connect(store, &DimsStore::qualityByUIDChanged, this, &PrintersView::printerChanged);
     }
 
     render();
@@ -156,7 +156,8 @@ void PrintersView::takeList(QList<PrinterDTO> printers, std::optional<QString> e
     render();
 }
 
-void PrintersView::settingsChanged(const QString& uid) {
+// A printer's status or settings changed: its rows are bound again at the next render.
+void PrintersView::printerChanged(const QString& uid) {
     m_changedUIDs.insert(uid);
     render();
 }
@@ -326,8 +327,7 @@ QCoro::Task<> PrintersView::fetchOneStatus(QString uid) {
         if (!self)
             co_return;
         m_statusByUID.insert(uid, status);
-        m_changedUIDs.insert(uid);
-        render();
+        printerChanged(uid);
     } catch (const std::exception&) {
         // A failed status keeps the one shown before.
     }

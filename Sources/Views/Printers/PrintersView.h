@@ -106,7 +106,7 @@ private:
     void beginLoading();
     void endLoading();
     void takeList(QList<PrinterDTO> printers, std::optional<QString> error);
-    void settingsChanged(const QString& uid);
+    void printerChanged(const QString& uid);
 
     void render();
     void renderContent();
